@@ -1,0 +1,31 @@
+# Writes the two tool launchers and the language files into the application folder and
+# turns the launchers' MD5 digests into the constants of the start-up component check, so
+# the check verifies exactly the files the build ships.
+file(MAKE_DIRECTORY ${VELLORA_APP_DIR}/Languages)
+
+function(vellora_write_launcher name tool)
+  set(staging ${CMAKE_BINARY_DIR}/launchers/${name})
+  file(WRITE ${staging} "#!/bin/sh\nexec ${tool} \"$@\"\n")
+  file(COPY ${staging} DESTINATION ${VELLORA_APP_DIR}
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                        WORLD_READ WORLD_EXECUTE)
+endfunction()
+
+vellora_write_launcher(veraved.e32 yt-dlp)
+vellora_write_launcher(zedida.d32 ffmpeg)
+file(MD5 ${VELLORA_APP_DIR}/veraved.e32 VELLORA_EXTRACTOR_DIGEST)
+file(MD5 ${VELLORA_APP_DIR}/zedida.d32 VELLORA_CONVERTER_DIGEST)
+
+file(GLOB VELLORA_LANGUAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/Languages/*.txt)
+foreach(language_file IN LISTS VELLORA_LANGUAGE_FILES)
+  configure_file(${language_file} ${VELLORA_APP_DIR}/Languages/ COPYONLY)
+endforeach()
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildDigests.h.in
+               ${CMAKE_BINARY_DIR}/generated/BuildDigests.h @ONLY)
+
+include(GNUInstallDirs)
+set(VELLORA_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/vellora)
+install(PROGRAMS ${VELLORA_APP_DIR}/veraved.e32 ${VELLORA_APP_DIR}/zedida.d32
+        DESTINATION ${VELLORA_INSTALL_DIR})
+install(FILES ${VELLORA_LANGUAGE_FILES} DESTINATION ${VELLORA_INSTALL_DIR}/Languages)

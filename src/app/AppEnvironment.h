@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/StartupChecks.h"
+#include "platform/AppFolders.h"
+#include "platform/SystemInfo.h"
+#include "sources/SiteAddresses.h"
+
+// The values the running application computes once at start. Tests build their own, with
+// temporary folders and loopback addresses.
+struct AppEnvironment {
+    AppFolders folders;
+    OsVersion os;
+    SiteAddresses sites;
+    ComponentDigests digests;
+
+    static AppEnvironment fromSystem();
+};

@@ -1,0 +1,166 @@
+#include "app/Pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace {
+
+QPixmap transparentPixmap(int width, int height)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+void drawPlayMark(QPainter &painter, const QRectF &box, const QColor &color)
+{
+    QPainterPath triangle;
+    triangle.moveTo(box.left() + box.width() * 0.38, box.top() + box.height() * 0.28);
+    triangle.lineTo(box.left() + box.width() * 0.38, box.top() + box.height() * 0.72);
+    triangle.lineTo(box.left() + box.width() * 0.74, box.top() + box.height() * 0.5);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, color);
+}
+
+} // namespace
+
+namespace Pictures {
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap pixmap = transparentPixmap(size, size);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, 0, size);
+        fill.setColorAt(0, QColor(0xE8, 0x3A, 0x3A));
+        fill.setColorAt(1, QColor(0xA8, 0x12, 0x1E));
+        painter.setBrush(fill);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size * 0.2, size * 0.2);
+        drawPlayMark(painter, QRectF(0, 0, size, size), Qt::white);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QPixmap information16()
+{
+    QPixmap pixmap = transparentPixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1E, 0x6F, 0xD9));
+    painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(7, 3, 2.2, 2.2));
+    painter.drawRect(QRectF(7, 6.5, 2.2, 6.5));
+    return pixmap;
+}
+
+QPixmap warning16()
+{
+    QPixmap pixmap = transparentPixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(8, 1);
+    triangle.lineTo(15.5, 14.5);
+    triangle.lineTo(0.5, 14.5);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(0xF5, 0xC2, 0x11));
+    painter.setPen(QPen(QColor(0x8A, 0x6A, 0x00), 0.8));
+    painter.drawPath(triangle);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRect(QRectF(7.1, 5, 1.8, 5.5));
+    painter.drawRect(QRectF(7.1, 11.5, 1.8, 1.8));
+    return pixmap;
+}
+
+QPixmap demoLink48()
+{
+    QPixmap pixmap = transparentPixmap(48, 48);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xD9, 0x25, 0x2A));
+    painter.drawRoundedRect(QRectF(2, 8, 44, 32), 9, 9);
+    drawPlayMark(painter, QRectF(4, 8, 40, 32), Qt::white);
+    return pixmap;
+}
+
+QPixmap busyFrame(int frame, int size)
+{
+    QPixmap pixmap = transparentPixmap(size, size);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(size / 2.0, size / 2.0);
+    const qreal radius = size * 0.36;
+    const qreal dot = size * 0.055;
+    for (int i = 0; i < kBusyFrameCount; ++i) {
+        const int age = (frame - i + kBusyFrameCount) % kBusyFrameCount;
+        QColor color(0xD9, 0x25, 0x2A);
+        color.setAlphaF(1.0 - age / qreal(kBusyFrameCount + 2));
+        const qreal angle = 2 * M_PI * i / kBusyFrameCount;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QPointF(radius * qSin(angle), -radius * qCos(angle)), dot, dot);
+    }
+    return pixmap;
+}
+
+QPixmap defaultThumbnail(int width, int height)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(QColor(0x20, 0x20, 0x20));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal side = qMin(width, height) * 0.35;
+    const QRectF mark((width - side * 1.4) / 2, (height - side) / 2, side * 1.4, side);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x55, 0x55, 0x55));
+    painter.drawRoundedRect(mark, side * 0.2, side * 0.2);
+    drawPlayMark(painter, mark, QColor(0x20, 0x20, 0x20));
+    return pixmap;
+}
+
+QIcon historyButton()
+{
+    QPixmap pixmap = transparentPixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.4));
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    painter.drawLine(QPointF(8, 4), QPointF(8, 8));
+    painter.drawLine(QPointF(8, 8), QPointF(11, 10));
+    return QIcon(pixmap);
+}
+
+QIcon searchButton()
+{
+    QPixmap pixmap = transparentPixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.8));
+    painter.drawEllipse(QRectF(2, 2, 8.5, 8.5));
+    painter.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
+    return QIcon(pixmap);
+}
+
+QPixmap infoButton16()
+{
+    QPixmap pixmap = transparentPixmap(16, 16);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xD9, 0x25, 0x2A));
+    painter.drawRoundedRect(QRectF(0.5, 2.5, 15, 11), 3, 3);
+    drawPlayMark(painter, QRectF(0.5, 2.5, 15, 11), Qt::white);
+    return pixmap;
+}
+
+} // namespace Pictures

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace ProductInfo {
+inline const QString kName = QStringLiteral("Vellora");
+inline const QString kVersion = QStringLiteral("20.1.1.119");
+inline const QString kYear = QStringLiteral("2025");
+inline const QString kCaption = kName + u' ' + kYear + QStringLiteral(" v") + kVersion;
+}

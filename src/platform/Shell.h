@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Opens a web address in the user's browser. Only http and https addresses are opened, since
+// addresses may come from outside data.
+bool openWebAddress(const QString &address);
+
+// Opens a folder or a file with the desktop's default application.
+bool openLocalPath(const QString &path);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Every address outside the application lives here: the link markers that recognise the two
+// video sites, their web hosts, the thumbnail host, the update server and the web pages the
+// application opens. Tests build their own SiteAddresses pointing at a loopback server.
+namespace SiteMarkers {
+// Matched on a lower-cased copy of a link; each covers the bare domain and its sub-domains.
+inline constexpr char16_t kWebDomain[] = u"youtube.com/";
+inline constexpr char16_t kShortLink[] = u"youtu.be/";
+inline constexpr char16_t kSecondSite[] = u"xvideos.";
+}
+
+struct SiteAddresses {
+    // Scheme and host, without a final slash.
+    QString watchBase = QStringLiteral("https://www.youtube.com");
+    QString imageBase = QStringLiteral("https://i.ytimg.com");
+    QString secondSiteBase = QStringLiteral("https://www.xvideos.com");
+    QString updateBase = QStringLiteral("https://vellora.quenfield.com");
+
+    static const SiteAddresses &standard();
+};
+
+// The operating-system vendor's downloads offered when a Windows 7 system lacks its service pack.
+struct ServicePackLinks {
+    QString servicePack;
+    QString kb2999226;
+    QString kb3126587;
+};
+ServicePackLinks windows7ServicePackLinks(bool is64Bit);

@@ -1,0 +1,174 @@
+// Runs the built program from prepared application folders and checks how it ends.
+#include "app/StartupChecks.h"
+#include "support/TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kProgramTimeoutMs = 60000;
+
+class ProgramWorld {
+public:
+    ProgramWorld()
+    {
+        const QString built = QStringLiteral(VELLORA_APP_DIR "/");
+        app_ = world_.root() + u"app/"_qs;
+        QDir().mkpath(app_ + u"Languages"_qs);
+        for (const QString &name : {u"vellora"_qs, kConverterFileName, kExtractorFileName,
+                                    u"Languages/English.txt"_qs, u"Languages/Spanish.txt"_qs}) {
+            EXPECT_TRUE(QFile::copy(built + name, app_ + name)) << qPrintable(name);
+        }
+        const QString runtime = world_.root() + u"run"_qs;
+        QDir().mkpath(runtime);
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        environment_.insert(u"HOME"_qs, world_.root() + u"home"_qs);
+        environment_.insert(u"XDG_CONFIG_HOME"_qs, world_.root() + u"config"_qs);
+        environment_.insert(u"XDG_CACHE_HOME"_qs, world_.root() + u"cache"_qs);
+        environment_.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
+        environment_.insert(u"TMPDIR"_qs, temporaryFolder());
+        QDir().mkpath(temporaryFolder());
+    }
+
+    QString app() const { return app_; }
+    QString temporaryFolder() const { return world_.root() + u"tmp/"_qs; }
+    QString cacheFolder() const { return world_.root() + u"cache/VelloraCache/"_qs; }
+
+    std::unique_ptr<QProcess> start() const
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment_);
+        process->setProgram(app_ + u"vellora"_qs);
+        process->start();
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    // Runs a start to its end; returns its exit code and keeps what it wrote to standard error.
+    int runToEnd(QString *errorText = nullptr) const
+    {
+        auto process = start();
+        EXPECT_TRUE(process->waitForFinished(kProgramTimeoutMs));
+        if (errorText)
+            *errorText = QString::fromUtf8(process->readAllStandardError());
+        return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
+
+    // True once a running instance answers on its socket.
+    bool instanceAnswers() const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(world_.root() + u"run/Vellora.socket"_qs);
+        const bool connected = socket.waitForConnected(200);
+        socket.abort();
+        return connected;
+    }
+
+private:
+    TestFolders world_;
+    QString app_;
+    QProcessEnvironment environment_;
+};
+
+bool waitForInstance(const ProgramWorld &world, QProcess &process)
+{
+    return waitUntil([&] { return process.state() != QProcess::Running || world.instanceAnswers(); },
+                     kProgramTimeoutMs)
+        && process.state() == QProcess::Running;
+}
+
+void endGracefully(QProcess &process)
+{
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(kProgramTimeoutMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST(Program, ComponentCheckExitCodes)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &app)> prepare;
+        int exitCode;
+    } cases[] = {
+        {"both tools missing", [](const QString &app) {
+             QFile::remove(app + kConverterFileName);
+             QFile::remove(app + kExtractorFileName);
+         }, 5},
+        {"converter altered", [](const QString &app) {
+             QFile file(app + kConverterFileName);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("# changed\n");
+         }, 6},
+        {"extractor missing", [](const QString &app) { QFile::remove(app + kExtractorFileName); }, 7},
+        {"extractor altered", [](const QString &app) {
+             QFile file(app + kExtractorFileName);
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("# changed\n");
+         }, 8},
+        {"extractor unreadable", [](const QString &app) {
+             QFile::remove(app + kExtractorFileName);
+             QDir().mkpath(app + kExtractorFileName);
+         }, 8},
+        {"English missing", [](const QString &app) { QFile::remove(app + u"Languages/English.txt"_qs); }, 9},
+        {"Spanish missing", [](const QString &app) { QFile::remove(app + u"Languages/Spanish.txt"_qs); }, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramWorld world;
+        c.prepare(world.app());
+        QString errorText;
+        EXPECT_EQ(world.runToEnd(&errorText), c.exitCode);
+        EXPECT_TRUE(errorText.contains(u"\""_qs + world.app() + u"\""_qs)) << qPrintable(errorText);
+    }
+}
+
+TEST(Program, SecondStartEndsWithThreeAndExitCleansUp)
+{
+    ProgramWorld world;
+    writeFile(world.cacheFolder() + u"piece.part"_qs, "p");
+    writeFile(world.cacheFolder() + u".hidden"_qs, "h");
+    writeFile(world.temporaryFolder() + u"_MEI12345/x"_qs, "x");
+    writeFile(world.temporaryFolder() + u"_mei999/x"_qs, "x");
+
+    auto first = world.start();
+    ASSERT_TRUE(waitForInstance(world, *first)) << first->readAllStandardError().constData();
+    EXPECT_EQ(world.runToEnd(), 3);
+    EXPECT_EQ(world.runToEnd(), 3);
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    endGracefully(*first);
+    EXPECT_FALSE(QFileInfo::exists(world.cacheFolder() + u"piece.part"_qs));
+    EXPECT_TRUE(QFileInfo::exists(world.cacheFolder() + u".hidden"_qs));
+    EXPECT_FALSE(QFileInfo::exists(world.temporaryFolder() + u"_MEI12345"_qs));
+    EXPECT_TRUE(QFileInfo::exists(world.temporaryFolder() + u"_mei999/x"_qs));
+}
+
+TEST(Program, KilledInstanceDoesNotBlockTheNextStart)
+{
+    ProgramWorld world;
+    auto first = world.start();
+    ASSERT_TRUE(waitForInstance(world, *first));
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(kProgramTimeoutMs));
+
+    auto next = world.start();
+    ASSERT_TRUE(waitForInstance(world, *next)) << next->readAllStandardError().constData();
+    EXPECT_EQ(world.runToEnd(), 3);
+    endGracefully(*next);
+}
+
+} // namespace
