@@ -3,6 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "app/FrmVellora.h"
 #include "app/ProductInfo.h"
+#include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
@@ -64,6 +65,10 @@ int runVellora(int argc, char **argv)
                                  MessageButtons::Ok});
         return refusal->exitCode;
     }
+
+    setErrorBoxPresenter([](const QString &caption, const QString &text) {
+        showMessageBox(QApplication::activeWindow(), {caption, text, MessageIcon::Error, MessageButtons::Ok, true});
+    });
 
     TFrmVellora window(environment);
     instance.OnSignal = [&window] { window.bringForward(); };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// Starting and ending child programs. A child runs in a process group of its own, so that it
+// and everything it starts can be ended together; it sees only its three standard
+// descriptors, and the null device stands in for any of them not given.
+struct SpawnRequest {
+    QStringList arguments;     // program first; a name without "/" is looked up in PATH
+    QString workingFolder;     // empty: the caller's
+    QStringList addedVariables; // NAME=value entries appended to the caller's environment
+    int standardInput = -1;
+    int standardOutput = -1;
+    int standardError = -1;
+};
+
+struct SpawnedChild {
+    pid_t pid = -1;
+    int pidFd = -1; // readable once the child has ended
+    int error = 0;  // errno of a failed start
+};
+
+SpawnedChild spawnChild(const SpawnRequest &request);
+
+// Kills the child's whole process group.
+void killProcessGroup(pid_t pid);
+
+// Collects the ended child; returns its exit code (128 + signal when killed), kChildRunning
+// when it has not ended yet and wait is false, or kChildGone when it was collected before.
+inline constexpr int kChildRunning = -1;
+inline constexpr int kChildGone = -2;
+int reapChild(pid_t pid, bool wait);
+
+// Waits up to timeoutMs (negative: without limit) for a descriptor to become readable.
+bool waitReadable(int fd, int timeoutMs);
+
+QString systemErrorMessage(int error);

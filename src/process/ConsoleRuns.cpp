@@ -1,0 +1,76 @@
+#include "process/ConsoleRuns.h"
+
+#include "process/PJConsoleApp.h"
+#include "process/PJPipe.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QStringDecoder>
+
+namespace {
+
+void serviceEventLoop()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+QStringList decodeConsoleOutput(const QByteArray &bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    } else {
+        text = QStringDecoder(QStringDecoder::System).decode(bytes);
+    }
+
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+QStringList EjecutarConsola(const QString &commandLine)
+{
+    TPJPipe pipe(true);
+    QByteArray captured;
+    QBuffer buffer(&captured);
+    buffer.open(QIODevice::WriteOnly);
+
+    TPJConsoleApp app;
+    app.setMaxExecTime(INFINITE);
+    app.StdOut = pipe.WriteHandle();
+    // Drains the pipe every time slice, and once more after the child's end, so the child never
+    // stalls on a full pipe and its last output is collected.
+    app.OnWork = [&pipe, &buffer](TPJCustomConsoleApp *) {
+        serviceEventLoop();
+        pipe.CopyToStream(buffer);
+    };
+    app.Execute(commandLine, QString());
+    pipe.CloseWriteHandle();
+    pipe.CopyToStream(buffer);
+    return decodeConsoleOutput(captured);
+}
+
+void EjecutarAplicacion(const QString &commandLine)
+{
+    TPJConsoleApp app;
+    app.setMaxExecTime(INFINITE);
+    app.OnWork = [](TPJCustomConsoleApp *) { serviceEventLoop(); };
+    app.Execute(commandLine, QString());
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Console runs that the main window waits for while its event loop keeps being serviced.
+
+// Runs a command, captures its standard output and returns it as lines. The child gets no
+// standard input and its standard error is discarded.
+QStringList EjecutarConsola(const QString &commandLine);
+
+// Runs a command and waits for its end; nothing is captured.
+void EjecutarAplicacion(const QString &commandLine);
+
+// Captured output decoded as a whole: a byte-order mark selects UTF-8 or UTF-16, otherwise the
+// locale's encoding; lines end at CR LF, CR or LF.
+QStringList decodeConsoleOutput(const QByteArray &bytes);

@@ -1,0 +1,89 @@
+#include "process/ToolCommands.h"
+
+#include "process/CommandLineSplit.h"
+
+namespace {
+
+QString quotedProgram(const QString &path)
+{
+    return u'"' + path + u'"';
+}
+
+bool isIdCharacter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
+}
+
+} // namespace
+
+QString quotedPath(const QString &path)
+{
+    const QString quoted = quoteArgument(path);
+    return quoted.startsWith(u'"') ? quoted : u'"' + quoted + u'"';
+}
+
+QString watchUrl(const SiteAddresses &sites, const QString &videoId)
+{
+    QString encoded;
+    for (const char byte : videoId.toUtf8()) {
+        if (isIdCharacter(char16_t(static_cast<unsigned char>(byte))))
+            encoded += QChar(char16_t(static_cast<unsigned char>(byte)));
+        else
+            encoded += QStringLiteral("%%1").arg(static_cast<unsigned char>(byte), 2, 16, QChar(u'0')).toUpper();
+    }
+    return sites.watchBase + QStringLiteral("/watch?v=") + encoded;
+}
+
+QString probeCommandLine(const QString &extractorPath, const QString &watchAddress)
+{
+    return quotedProgram(extractorPath)
+        + QStringLiteral(" --no-cache-dir --no-warnings --no-progress --quiet --list-formats ") + watchAddress
+        + QStringLiteral(" --youtube-skip-dash-manifest --youtube-skip-hls-manifest --no-check-certificate");
+}
+
+QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,
+                            const QString &cacheFolder, const QString &watchAddress)
+{
+    return quotedProgram(extractorPath)
+        + QStringLiteral(" --no-part --no-cache-dir --no-warnings --no-check-certificates --newline --no-playlist -f ")
+        + formatSelection + QStringLiteral(" -o ")
+        + quotedPath(cacheFolder + QStringLiteral("media-019.f%(format_id)s.%(ext)s")) + u' ' + watchAddress;
+}
+
+QString rewrapCommandLine(const QString &converterPath, const QString &input, const QString &output)
+{
+    return quotedProgram(converterPath) + QStringLiteral(" -i ") + quotedPath(input) + QStringLiteral(" -c copy ")
+        + quotedPath(output);
+}
+
+QString mp3CommandLine(const QString &converterPath, const QString &input, const QString &bitrate,
+                       const QString &output)
+{
+    return quotedProgram(converterPath) + QStringLiteral(" -i ") + quotedPath(input)
+        + QStringLiteral(" -vn -ar 44100 -ac 2 -ab ") + bitrate + QStringLiteral(" -acodec libmp3lame ")
+        + quotedPath(output);
+}
+
+QString oggCommandLine(const QString &converterPath, const QString &input, const QString &quality,
+                       const QString &output)
+{
+    return quotedProgram(converterPath) + QStringLiteral(" -i ") + quotedPath(input) + QStringLiteral(" -vn -aq ")
+        + quality + QStringLiteral(" -acodec libvorbis ") + quotedPath(output);
+}
+
+QString flacCommandLine(const QString &converterPath, const QString &input, const QString &sampleFormat,
+                        const QString &output)
+{
+    const QString options = sampleFormat == QLatin1String("s16") ? QStringLiteral(" -vn -sample_fmt s16 -acodec flac ")
+                                                                 : QStringLiteral(" -vn -acodec flac ");
+    return quotedProgram(converterPath) + QStringLiteral(" -i ") + quotedPath(input) + options + quotedPath(output);
+}
+
+QString mergeCommandLine(const QString &converterPath, const QString &video, const QString &audio,
+                         const QString &output)
+{
+    const QString copy = output.endsWith(QLatin1String(".mkv")) ? QStringLiteral(" -c copy -strict experimental ")
+                                                                : QStringLiteral(" -c copy ");
+    return quotedProgram(converterPath) + QStringLiteral(" -i ") + quotedPath(video) + QStringLiteral(" -i ")
+        + quotedPath(audio) + copy + quotedPath(output);
+}
