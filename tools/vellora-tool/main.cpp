@@ -1,8 +1,9 @@
 // Runs the application's text and file operations from a shell, so real-world inputs can be
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "sources/LinkRecognition.h"
+#include "widgets/VistaProBarPainter.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -25,8 +26,60 @@ QTextStream &err()
 
 int usage()
 {
-    err() << "usage: vellora-tool link TEXT\n";
+    err() << "usage: vellora-tool link TEXT\n"
+             "       vellora-tool progressbar --width W --height H [--min N] [--max N] [--position N]\n"
+             "           [--color RRGGBB] [--window RRGGBB] [--alt] [--vertical] [--marquee STEP]\n"
+             "           [--marquee-size N] [--marquee-fade N] [--percentage] [--text] [--prefix S]\n"
+             "           [--suffix S] --out FILE.png\n";
     return 2;
+}
+
+int progressBarCommand(const QStringList &args)
+{
+    VistaProBarLook look;
+    int width = 0;
+    int height = 0;
+    QString out;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &option = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        const QString value = hasValue ? args.at(i + 1) : QString();
+        bool valueUsed = true;
+        if (option == u"--width"_qs) width = value.toInt();
+        else if (option == u"--height"_qs) height = value.toInt();
+        else if (option == u"--min"_qs) look.min = value.toInt();
+        else if (option == u"--max"_qs) look.max = value.toInt();
+        else if (option == u"--position"_qs) look.position = value.toInt();
+        else if (option == u"--color"_qs) look.color = QColor(u'#' + value);
+        else if (option == u"--window"_qs) look.windowColor = QColor(u'#' + value);
+        else if (option == u"--marquee"_qs) { look.marquee = true; look.marqueeStep = value.toInt(); }
+        else if (option == u"--marquee-size"_qs) look.marqueeSize = qBound(0, value.toInt(), 255);
+        else if (option == u"--marquee-fade"_qs) look.marqueeFade = qBound(0, value.toInt(), 255);
+        else if (option == u"--prefix"_qs) look.posTextPrefix = value;
+        else if (option == u"--suffix"_qs) look.posTextSuffix = value;
+        else if (option == u"--out"_qs) out = value;
+        else {
+            valueUsed = false;
+            if (option == u"--alt"_qs) look.altMode = true;
+            else if (option == u"--vertical"_qs) look.orientation = vpbVertical;
+            else if (option == u"--percentage"_qs) look.percentage = true;
+            else if (option == u"--text"_qs) look.showPosText = true;
+            else return usage();
+        }
+        if (valueUsed) {
+            if (!hasValue)
+                return usage();
+            ++i;
+        }
+    }
+    if (width <= 0 || height <= 0 || out.isEmpty() || !look.color.isValid() || !look.windowColor.isValid())
+        return usage();
+    look.position = qBound(look.min, look.position, qMax(look.min, look.max));
+    if (!renderVistaProBar(look, width, height).save(out, "PNG")) {
+        err() << "cannot write " << out << '\n';
+        return 1;
+    }
+    return 0;
 }
 
 int linkCommand(const QStringList &args)
@@ -44,12 +97,16 @@ int linkCommand(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // Text is drawn with the desktop's fonts; no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
         {QStringLiteral("link"), linkCommand},
+        {QStringLiteral("progressbar"), progressBarCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())
