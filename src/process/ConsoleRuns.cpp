@@ -2,6 +2,7 @@
 
 #include "process/PJConsoleApp.h"
 #include "process/PJPipe.h"
+#include "platform/TextLines.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -29,20 +30,7 @@ QStringList decodeConsoleOutput(const QByteArray &bytes)
         text = QStringDecoder(QStringDecoder::System).decode(bytes);
     }
 
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
+    return splitLines(text);
 }
 
 QStringList EjecutarConsola(const QString &commandLine)

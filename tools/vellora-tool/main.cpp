@@ -1,5 +1,7 @@
 // Runs the application's text and file operations from a shell, so real-world inputs can be
 // checked by hand. Results are plain lines, fields separated by tabs.
+#include "history/HistoryStore.h"
+#include "settings/ConfigFile.h"
 #include "sources/LinkRecognition.h"
 #include "widgets/VistaProBarPainter.h"
 
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -30,8 +33,49 @@ int usage()
              "       vellora-tool progressbar --width W --height H [--min N] [--max N] [--position N]\n"
              "           [--color RRGGBB] [--window RRGGBB] [--alt] [--vertical] [--marquee STEP]\n"
              "           [--marquee-size N] [--marquee-fade N] [--percentage] [--text] [--prefix S]\n"
-             "           [--suffix S] --out FILE.png\n";
+             "           [--suffix S] --out FILE.png\n"
+             "       vellora-tool history FILE list | add ID TITLE | promote ID | search TEXT\n"
+             "       vellora-tool config FILE get NAME | set NAME VALUE\n";
     return 2;
+}
+
+void printEntries(const QList<HistoryEntry> &entries)
+{
+    for (const HistoryEntry &entry : entries)
+        out() << entry.id << '\t' << entry.title << '\n';
+}
+
+int historyCommand(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    HistoryStore store(args.at(0));
+    const QString &action = args.at(1);
+    if (action == u"list"_qs && args.size() == 2)
+        printEntries(store.read());
+    else if (action == u"add"_qs && args.size() == 4)
+        store.AgregarEnHistorial(args.at(2), args.at(3));
+    else if (action == u"promote"_qs && args.size() == 3)
+        store.promote(args.at(2));
+    else if (action == u"search"_qs && args.size() == 3)
+        printEntries(store.search(trimControlAndBlank(DecodeUrlText(args.at(2)))));
+    else
+        return usage();
+    return 0;
+}
+
+int configCommand(const QStringList &args)
+{
+    if (args.size() < 3)
+        return usage();
+    const ConfigFile config(args.at(0));
+    if (args.at(1) == u"get"_qs && args.size() == 3)
+        out() << config.LeerArchivoConfig(args.at(2)) << '\n';
+    else if (args.at(1) == u"set"_qs && args.size() == 4)
+        config.EscribirArchivoConfig(args.at(2), args.at(3));
+    else
+        return usage();
+    return 0;
 }
 
 int progressBarCommand(const QStringList &args)
@@ -97,16 +141,23 @@ int linkCommand(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    // Text is drawn with the desktop's fonts; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    // Only the progress bar draws text, which needs the desktop's fonts; no window is shown.
+    std::unique_ptr<QCoreApplication> application;
+    if (argc > 1 && qstrcmp(argv[1], "progressbar") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();
     const std::map<QString, std::function<int(const QStringList &)>> commands = {
         {QStringLiteral("link"), linkCommand},
         {QStringLiteral("progressbar"), progressBarCommand},
+        {QStringLiteral("history"), historyCommand},
+        {QStringLiteral("config"), configCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Cuts text into lines at CR LF, LF or CR; a final line end does not start another line.
+QStringList splitLines(const QString &text);

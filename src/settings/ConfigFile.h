@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/AppFolders.h"
+
+#include <QString>
+
+// The names of the settings kept in the configuration file.
+namespace SettingNames {
+inline const QString kRememberPosition = QStringLiteral("PosicionFormRecordar");
+inline const QString kWindowTop = QStringLiteral("PosicionFormSuperior");
+inline const QString kWindowLeft = QStringLiteral("PosicionFormIzquierda");
+inline const QString kAlwaysOnTop = QStringLiteral("SiempreVisible");
+inline const QString kDownloadFolder = QStringLiteral("CarpetaDestino");
+inline const QString kMinimizeInsteadOfExit = QStringLiteral("MinimizarEnVezDeSalir");
+inline const QString kLanguage = QStringLiteral("Idioma");
+}
+
+inline const QString kDefaultLanguage = QStringLiteral("English (English)");
+
+// "Config.vlf" in the user data folder: one section "General", read anew on every call and
+// written back at once, replacing the file as a whole.
+class ConfigFile {
+public:
+    explicit ConfigFile(const AppFolders &folders);
+    explicit ConfigFile(const QString &path);
+
+    const QString &path() const { return path_; }
+
+    // Empty when the file or the setting does not exist.
+    QString LeerArchivoConfig(const QString &name) const;
+
+    // Creates the folder when needed; a failure leaves the file as it was, silently.
+    void EscribirArchivoConfig(const QString &name, const QString &value) const;
+
+private:
+    QString path_;
+};
+
+// Documents + "Vellora Downloads/".
+QString defaultDownloadFolder(const AppFolders &folders);
+
+// The download folder from the setting: the stored folder (with its final "/") when it exists,
+// otherwise the default folder, which is created and written back.
+QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config);

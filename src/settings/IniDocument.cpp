@@ -1,0 +1,104 @@
+#include "settings/IniDocument.h"
+
+#include "sources/LinkRecognition.h"
+
+#include <QStringList>
+
+QString IniDocument::decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    return QString::fromUtf8(bytes);
+}
+
+IniDocument IniDocument::parse(const QByteArray &bytes)
+{
+    IniDocument document;
+    Section *current = nullptr;
+    bool skipping = true;
+    const QString text = decode(bytes);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != u'\r' && text.at(i) != u'\n')
+            continue;
+        const QString line = trimControlAndBlank(text.mid(start, i - start));
+        start = i + 1;
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const QString name = trimControlAndBlank(line.mid(1, line.size() - 2));
+            skipping = document.findSection(name) != nullptr;
+            if (!skipping) {
+                document.sections_.append({name, {}});
+                current = &document.sections_.last();
+            }
+            continue;
+        }
+        if (skipping || !current)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            current->entries.append({line, QString()});
+        else
+            current->entries.append({trimControlAndBlank(line.left(equals)), trimControlAndBlank(line.mid(equals + 1))});
+    }
+    return document;
+}
+
+const IniDocument::Section *IniDocument::findSection(const QString &name) const
+{
+    for (const Section &section : sections_) {
+        if (section.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &section;
+    }
+    return nullptr;
+}
+
+bool IniDocument::hasValue(const QString &section, const QString &name) const
+{
+    if (const Section *found = findSection(section)) {
+        for (const Entry &entry : found->entries) {
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString IniDocument::value(const QString &section, const QString &name) const
+{
+    if (const Section *found = findSection(section)) {
+        for (const Entry &entry : found->entries) {
+            if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+                return entry.value;
+        }
+    }
+    return {};
+}
+
+void IniDocument::setValue(const QString &section, const QString &name, const QString &value)
+{
+    Section *target = const_cast<Section *>(findSection(section));
+    if (!target) {
+        sections_.append({section, {}});
+        target = &sections_.last();
+    }
+    for (Entry &entry : target->entries) {
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0) {
+            entry.value = value;
+            return;
+        }
+    }
+    target->entries.append({name, value});
+}
+
+QByteArray IniDocument::serialize() const
+{
+    QString text;
+    for (const Section &section : sections_) {
+        text += u'[' + section.name + QStringLiteral("]\r\n");
+        for (const Entry &entry : section.entries)
+            text += entry.name + u'=' + entry.value + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Every text a language file supplies, with the number of arguments the program fills into
+// it (0 for plain texts).
+struct LanguageKey {
+    QString name;
+    int arguments = 0;
+};
+
+const QList<LanguageKey> &languageKeys();
