@@ -9,29 +9,12 @@ QString quotedProgram(const QString &path)
     return u'"' + path + u'"';
 }
 
-bool isIdCharacter(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_';
-}
-
 } // namespace
 
 QString quotedPath(const QString &path)
 {
     const QString quoted = quoteArgument(path);
     return quoted.startsWith(u'"') ? quoted : u'"' + quoted + u'"';
-}
-
-QString watchUrl(const SiteAddresses &sites, const QString &videoId)
-{
-    QString encoded;
-    for (const char byte : videoId.toUtf8()) {
-        if (isIdCharacter(char16_t(static_cast<unsigned char>(byte))))
-            encoded += QChar(char16_t(static_cast<unsigned char>(byte)));
-        else
-            encoded += QStringLiteral("%%1").arg(static_cast<unsigned char>(byte), 2, 16, QChar(u'0')).toUpper();
-    }
-    return sites.watchBase + QStringLiteral("/watch?v=") + encoded;
 }
 
 QString probeCommandLine(const QString &extractorPath, const QString &watchAddress)

@@ -5,10 +5,7 @@
 #include <QString>
 
 // The command lines of the two external tools, exactly as the extractor and the converter
-// expect them. Paths are quoted; outside text (a video id) is percent-encoded into the watch
-// URL, so it always stays one argument and can never read as an option.
-
-QString watchUrl(const SiteAddresses &sites, const QString &videoId);
+// expect them. Paths are quoted; the watch URL (see watchUrl) always stays one argument.
 
 QString probeCommandLine(const QString &extractorPath, const QString &watchAddress);
 QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,

@@ -14,3 +14,23 @@ ServicePackLinks windows7ServicePackLinks(bool is64Bit)
             catalog + QStringLiteral("KB2999226%20Windows%207") + edition,
             catalog + QStringLiteral("KB3126587%20Windows%207") + edition};
 }
+
+QString encodeVideoId(const QString &videoId)
+{
+    QString encoded;
+    for (const char byte : videoId.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        const bool plain = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9')
+            || code == '-' || code == '_';
+        if (plain)
+            encoded += QChar(char16_t(code));
+        else
+            encoded += QStringLiteral("%%1").arg(code, 2, 16, QChar(u'0')).toUpper();
+    }
+    return encoded;
+}
+
+QString watchUrl(const SiteAddresses &sites, const QString &videoId)
+{
+    return sites.watchBase + QStringLiteral("/watch?v=") + encodeVideoId(videoId);
+}

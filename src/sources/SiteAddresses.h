@@ -22,6 +22,13 @@ struct SiteAddresses {
     static const SiteAddresses &standard();
 };
 
+// A video id as it goes into an address: every character outside A-Z, a-z, 0-9, "-" and "_"
+// is percent-encoded, so outside text can never add a blank, a quote or a parameter.
+QString encodeVideoId(const QString &videoId);
+
+// The video's watch page: scheme, the service's host, "/watch?v=" and the encoded id.
+QString watchUrl(const SiteAddresses &sites, const QString &videoId);
+
 // The operating-system vendor's downloads offered when a Windows 7 system lacks its service pack.
 struct ServicePackLinks {
     QString servicePack;

@@ -2,7 +2,11 @@
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "history/HistoryStore.h"
 #include "settings/ConfigFile.h"
+#include "platform/AtomicFile.h"
+#include "platform/TextLines.h"
+#include "settings/IniDocument.h"
 #include "sources/LinkRecognition.h"
+#include "sources/WatchPage.h"
 #include "widgets/VistaProBarPainter.h"
 
 #include <QGuiApplication>
@@ -35,7 +39,8 @@ int usage()
              "           [--marquee-size N] [--marquee-fade N] [--percentage] [--text] [--prefix S]\n"
              "           [--suffix S] --out FILE.png\n"
              "       vellora-tool history FILE list | add ID TITLE | promote ID | search TEXT\n"
-             "       vellora-tool config FILE get NAME | set NAME VALUE\n";
+             "       vellora-tool config FILE get NAME | set NAME VALUE\n"
+             "       vellora-tool watchpage FILE ID\n";
     return 2;
 }
 
@@ -61,6 +66,21 @@ int historyCommand(const QStringList &args)
         printEntries(store.search(trimControlAndBlank(DecodeUrlText(args.at(2)))));
     else
         return usage();
+    return 0;
+}
+
+int watchPageCommand(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage();
+    QByteArray page;
+    if (!readWholeFile(args.at(0), page)) {
+        err() << "cannot read " << args.at(0) << '\n';
+        return 1;
+    }
+    const WatchPageInfo info = parseWatchPage(splitLines(IniDocument::decode(page)), args.at(1));
+    out() << "title=" << info.title << "\nlength=" << info.length << "\nviews=" << info.views << "\ndate=" << info.date
+          << "\nmaxres=" << int(info.maxresThumbnail) << "\np4320p60=" << int(info.has4320p60) << '\n';
     return 0;
 }
 
@@ -158,6 +178,7 @@ int main(int argc, char **argv)
         {QStringLiteral("progressbar"), progressBarCommand},
         {QStringLiteral("history"), historyCommand},
         {QStringLiteral("config"), configCommand},
+        {QStringLiteral("watchpage"), watchPageCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

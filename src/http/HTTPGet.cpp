@@ -1,0 +1,376 @@
+#include "http/HTTPGet.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+RequestUrl splitRequestUrl(const QString &url)
+{
+    RequestUrl request;
+    request.secure = url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    const QString rest = url.mid(request.secure ? 8 : 7);
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash < 0)
+        return request;
+    request.host = rest.left(slash);
+    request.objectPath = rest.mid(slash);
+    return request;
+}
+
+namespace HTTPGetDetail {
+
+constexpr qint64 kPieceSize = 2050;
+// Progress reports the owner has not handled yet before the worker waits for it.
+constexpr size_t kProgressWindow = 1024;
+// Reports travel to the owner in batches: when this many wait, or when the oldest has waited
+// this long, so that a fast transfer does not wake the owner's thread for every read.
+constexpr size_t kBatchSize = 256;
+constexpr qint64 kBatchDelayMs = 15;
+
+struct Progress {
+    qint64 total;
+    qint64 readed;
+};
+
+// One request, shared by the getter and its worker. The worker never touches the getter:
+// it posts to it only under ownerMutex, and the getter clears owner there when it goes away.
+struct Request {
+    // Copies taken when the request started.
+    QString agent, url, fileName, userName, password, postQuery, referer;
+    bool binaryData = false;
+    bool useCache = false;
+    bool toFile = true;
+    bool wantsProgress = false;
+    int connectTimeout = 30;
+    int stallTimeout = 60;
+
+    std::atomic<bool> stop{false};
+
+    std::mutex ownerMutex;
+    THTTPGet *owner = nullptr;
+
+    std::mutex queueMutex;
+    std::condition_variable queueDrained;
+    std::vector<Progress> progress;
+    bool deliveryPosted = false;
+    bool finished = false;
+    QElapsedTimer oldestWaiting;
+
+    // Results.
+    bool result = false;
+    qint64 announcedSize = 0;
+    QByteArray body;
+
+    void post(std::vector<Progress> &&pieces, bool last);
+    void flushIfDue();
+
+private:
+    void postDelivery(std::unique_lock<std::mutex> &queueLock);
+};
+
+void Request::post(std::vector<Progress> &&pieces, bool last)
+{
+    std::unique_lock queueLock(queueMutex);
+    queueDrained.wait(queueLock, [this] { return progress.size() < kProgressWindow || stop; });
+    if (progress.empty() && !pieces.empty())
+        oldestWaiting.start();
+    for (const Progress &piece : pieces)
+        progress.push_back(piece);
+    if (last)
+        finished = true;
+    if (deliveryPosted)
+        return;
+    if (last || progress.size() >= kBatchSize || (!progress.empty() && oldestWaiting.elapsed() >= kBatchDelayMs))
+        postDelivery(queueLock);
+}
+
+void Request::flushIfDue()
+{
+    std::unique_lock queueLock(queueMutex);
+    if (!deliveryPosted && !progress.empty() && oldestWaiting.elapsed() >= kBatchDelayMs)
+        postDelivery(queueLock);
+}
+
+void Request::postDelivery(std::unique_lock<std::mutex> &queueLock)
+{
+    deliveryPosted = true;
+    queueLock.unlock();
+    std::lock_guard ownerLock(ownerMutex);
+    if (owner)
+        QMetaObject::invokeMethod(owner, [getter = owner] { getter->deliver(); }, Qt::QueuedConnection);
+}
+
+} // namespace HTTPGetDetail
+
+using HTTPGetDetail::Progress;
+using HTTPGetDetail::Request;
+
+// The request's worker: runs one transfer with libcurl and reports through the request.
+class THTTPGetThread {
+public:
+    explicit THTTPGetThread(std::shared_ptr<Request> request) : request_(std::move(request)) {}
+
+    void execute();
+
+private:
+    static size_t onBody(char *data, size_t size, size_t count, void *self);
+    static int onTransferInfo(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    bool beginBody();
+    bool store(const char *data, qint64 length);
+
+    std::shared_ptr<Request> request_;
+    CURL *curl_ = nullptr;
+    QFile file_;
+    bool bodyStarted_ = false;
+    bool refused_ = false;
+    qint64 readed_ = 0;
+    long status_ = 0;
+    bool lengthKnown_ = false;
+};
+
+namespace {
+
+std::once_flag curlInitialised;
+
+struct CurlList {
+    curl_slist *list = nullptr;
+    ~CurlList() { curl_slist_free_all(list); }
+    void add(const char *header) { list = curl_slist_append(list, header); }
+};
+
+} // namespace
+
+bool THTTPGetThread::beginBody()
+{
+    bodyStarted_ = true;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status_);
+    curl_off_t length = -1;
+    curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    lengthKnown_ = length >= 0;
+    request_->announcedSize = lengthKnown_ ? qint64(length) : 0;
+    if (!lengthKnown_ && request_->binaryData) {
+        refused_ = true;
+        return false;
+    }
+    if (request_->toFile) {
+        file_.setFileName(request_->fileName);
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            refused_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool THTTPGetThread::store(const char *data, qint64 length)
+{
+    if (request_->toFile) {
+        if (file_.write(data, length) != length)
+            return false;
+    } else {
+        request_->body.append(data, length);
+    }
+    std::vector<Progress> pieces;
+    for (qint64 offset = 0; offset < length; offset += HTTPGetDetail::kPieceSize) {
+        readed_ += qMin(HTTPGetDetail::kPieceSize, length - offset);
+        if (request_->wantsProgress)
+            pieces.push_back({request_->announcedSize, readed_});
+    }
+    if (!pieces.empty())
+        request_->post(std::move(pieces), false);
+    return true;
+}
+
+size_t THTTPGetThread::onBody(char *data, size_t size, size_t count, void *self)
+{
+    auto *worker = static_cast<THTTPGetThread *>(self);
+    const size_t length = size * count;
+    if (worker->request_->stop)
+        return 0;
+    if (!worker->bodyStarted_ && !worker->beginBody())
+        return 0;
+    return worker->store(data, qint64(length)) ? length : 0;
+}
+
+int THTTPGetThread::onTransferInfo(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    Request &request = *static_cast<THTTPGetThread *>(self)->request_;
+    if (request.stop)
+        return 1;
+    request.flushIfDue(); // reports held back by batching reach the owner even when data pauses
+    return 0;
+}
+
+void THTTPGetThread::execute()
+{
+    std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    Request &request = *request_;
+    const RequestUrl url = splitRequestUrl(request.url);
+    curl_ = curl_easy_init();
+    bool transferred = false;
+    if (curl_ && url.valid() && !request.stop) {
+        const QByteArray address = url.address().toUtf8();
+        const QByteArray agent = request.agent.toUtf8();
+        const QByteArray user = request.userName.toUtf8();
+        const QByteArray password = request.password.toUtf8();
+        const QByteArray referer = request.referer.toUtf8();
+        const QByteArray form = request.postQuery.toUtf8();
+        CurlList headers;
+        curl_easy_setopt(curl_, CURLOPT_URL, address.constData());
+        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, 64L * 1024);
+        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, long(request.connectTimeout));
+        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, long(request.stallTimeout));
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &THTTPGetThread::onBody);
+        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &THTTPGetThread::onTransferInfo);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+        if (!agent.isEmpty())
+            curl_easy_setopt(curl_, CURLOPT_USERAGENT, agent.constData());
+        if (!user.isEmpty() || !password.isEmpty()) {
+            curl_easy_setopt(curl_, CURLOPT_USERNAME, user.constData());
+            curl_easy_setopt(curl_, CURLOPT_PASSWORD, password.constData());
+        }
+        if (!referer.isEmpty())
+            curl_easy_setopt(curl_, CURLOPT_REFERER, referer.constData());
+        if (!request.useCache) {
+            headers.add("Cache-Control: no-cache");
+            headers.add("Pragma: no-cache");
+        }
+        if (!form.isEmpty()) {
+            headers.add("Content-Type: application/x-www-form-urlencoded");
+            curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, form.constData());
+            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, long(form.size()));
+        }
+        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers.list);
+
+        const CURLcode code = curl_easy_perform(curl_);
+        // A response without a body still creates the file.
+        if (code == CURLE_OK && !bodyStarted_ && !request.stop)
+            beginBody();
+        transferred = code == CURLE_OK && !refused_;
+    }
+    if (file_.isOpen())
+        file_.close();
+    if (curl_)
+        curl_easy_cleanup(curl_);
+
+    const bool statusOk = status_ >= 200 && status_ < 300;
+    const bool complete = request.toFile ? (lengthKnown_ && readed_ == request.announcedSize) : readed_ > 0;
+    request.result = transferred && statusOk && complete && !request.stop;
+    std::vector<Progress> none;
+    request.post(std::move(none), true);
+}
+
+THTTPGet::THTTPGet(QObject *parent) : QObject(parent) {}
+
+THTTPGet::~THTTPGet()
+{
+    if (!request_)
+        return;
+    Abort();
+    std::lock_guard ownerLock(request_->ownerMutex);
+    request_->owner = nullptr;
+}
+
+void THTTPGet::GetFile()
+{
+    start(true);
+}
+
+void THTTPGet::GetString()
+{
+    start(false);
+}
+
+void THTTPGet::start(bool toFile)
+{
+    if (request_)
+        return;
+    auto request = std::make_shared<Request>();
+    request->agent = Agent;
+    request->url = URL;
+    request->fileName = FileName;
+    request->userName = UserName;
+    request->password = Password;
+    request->postQuery = PostQuery;
+    request->referer = Referer;
+    request->binaryData = BinaryData;
+    request->useCache = UseCache;
+    request->toFile = toFile;
+    request->wantsProgress = bool(OnProgress);
+    request->connectTimeout = ConnectTimeout;
+    request->stallTimeout = StallTimeout;
+    request->owner = this;
+    request_ = request;
+    std::thread([request] { THTTPGetThread(request).execute(); }).detach();
+
+    if (!WaitThread)
+        return;
+    // Sleeps in the event loop until the end report has run.
+    QPointer<THTTPGet> alive(this);
+    QEventLoop loop;
+    connect(this, &THTTPGet::requestEnded, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    while (alive && request_ == request)
+        loop.exec();
+}
+
+void THTTPGet::Abort()
+{
+    if (!request_)
+        return;
+    request_->stop = true;
+    std::lock_guard queueLock(request_->queueMutex);
+    request_->queueDrained.notify_all();
+}
+
+void THTTPGet::deliver()
+{
+    const std::shared_ptr<Request> request = request_;
+    if (!request)
+        return;
+    std::vector<HTTPGetDetail::Progress> pieces;
+    bool finished = false;
+    {
+        std::lock_guard queueLock(request->queueMutex);
+        pieces.swap(request->progress);
+        request->deliveryPosted = false;
+        finished = request->finished;
+        request->queueDrained.notify_all();
+    }
+    for (const HTTPGetDetail::Progress &piece : pieces) {
+        if (OnProgress)
+            OnProgress(this, piece.total, piece.readed);
+    }
+    if (!finished)
+        return;
+
+    result_ = request->result;
+    QPointer<THTTPGet> alive(this);
+    if (result_ && request->toFile && OnDoneFile)
+        OnDoneFile(this, request->fileName, request->announcedSize);
+    else if (result_ && !request->toFile && OnDoneString)
+        OnDoneString(this, QString::fromUtf8(request->body));
+    else if (!result_ && OnError)
+        OnError(this);
+    if (!alive)
+        return;
+    request_.reset();
+    Q_EMIT requestEnded();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/AppFolders.h"
+#include "sources/SiteAddresses.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the analysis reads from a video's public watch page; empty texts and false flags for
+// pieces that are not found.
+struct WatchPageInfo {
+    QString title; // entities decoded, not trimmed
+    QString length; // seconds, as written in the page
+    QString views;
+    QString date;
+    bool maxresThumbnail = false;
+    bool has4320p60 = false;
+
+    friend bool operator==(const WatchPageInfo &, const WatchPageInfo &) = default;
+};
+
+// Six independent passes over the page's lines, each cutting its piece between a fixed marker
+// and a fixed terminator.
+WatchPageInfo parseWatchPage(const QStringList &lines, const QString &videoId);
+
+// "&amp;", then "&quot;", then "&#39;", each over the whole text.
+QString decodeTitleEntities(QString title);
+
+// "~" + six random digits + ".tmp".
+QString temporaryPageName();
+
+// Fetches the page into a temporary copy in the cache folder (waiting in the event loop), reads
+// it and deletes the copy on every path.
+WatchPageInfo fetchWatchPageMetadata(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId);
