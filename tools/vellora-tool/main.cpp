@@ -1,6 +1,8 @@
 // Runs the application's text and file operations from a shell, so real-world inputs can be
 // checked by hand. Results are plain lines, fields separated by tabs.
+#include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
+#include "history/Thumbnail.h"
 #include "settings/ConfigFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextLines.h"
@@ -9,6 +11,7 @@
 #include "sources/WatchPage.h"
 #include "widgets/VistaProBarPainter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -40,7 +43,9 @@ int usage()
              "           [--suffix S] --out FILE.png\n"
              "       vellora-tool history FILE list | add ID TITLE | promote ID | search TEXT\n"
              "       vellora-tool config FILE get NAME | set NAME VALUE\n"
-             "       vellora-tool watchpage FILE ID\n";
+             "       vellora-tool watchpage FILE ID\n"
+             "       vellora-tool formats --id ID --title TITLE [--locale ll-CC] [--4320p60] < LISTING\n"
+             "       vellora-tool thumb IN.jpg W H OUT.png\n";
     return 2;
 }
 
@@ -82,6 +87,53 @@ int watchPageCommand(const QStringList &args)
     out() << "title=" << info.title << "\nlength=" << info.length << "\nviews=" << info.views << "\ndate=" << info.date
           << "\nmaxres=" << int(info.maxresThumbnail) << "\np4320p60=" << int(info.has4320p60) << '\n';
     return 0;
+}
+
+int formatsCommand(const QStringList &args)
+{
+    QString id, title, locale;
+    bool has4320p60 = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &option = args.at(i);
+        if (option == u"--4320p60"_qs) {
+            has4320p60 = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return usage();
+        const QString &value = args.at(++i);
+        if (option == u"--id"_qs) id = value;
+        else if (option == u"--title"_qs) title = value;
+        else if (option == u"--locale"_qs) locale = value;
+        else return usage();
+    }
+    if (id.isEmpty())
+        return usage();
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const QStringList lines = splitLines(QString::fromUtf8(input.readAll()));
+    for (const FormatEntry &row : buildVariantRows(lines, id, title, has4320p60, userLanguageCode(locale)))
+        out() << row.label << '\t' << row.fileName << '\t' << row.primarySelector << '\t' << row.secondarySelector
+              << '\t' << int(row.icon) << '\n';
+    return 0;
+}
+
+int thumbCommand(const QStringList &args)
+{
+    if (args.size() != 4)
+        return usage();
+    QByteArray jpeg;
+    if (!readWholeFile(args.at(0), jpeg)) {
+        err() << "cannot read " << args.at(0) << '\n';
+        return 1;
+    }
+    const std::optional<QImage> scaled = scalePictureIntoBox(jpeg, args.at(1).toInt(), args.at(2).toInt(), Qt::black);
+    if (!scaled) {
+        err() << "not a picture that fits the box\n";
+        return 1;
+    }
+    return scaled->save(args.at(3), "PNG") ? 0 : 1;
 }
 
 int configCommand(const QStringList &args)
@@ -179,6 +231,8 @@ int main(int argc, char **argv)
         {QStringLiteral("history"), historyCommand},
         {QStringLiteral("config"), configCommand},
         {QStringLiteral("watchpage"), watchPageCommand},
+        {QStringLiteral("formats"), formatsCommand},
+        {QStringLiteral("thumb"), thumbCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -1,0 +1,217 @@
+#include "history/Thumbnail.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf escape;
+};
+
+void escapeOnError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrorManager *>(info->err)->escape, 1);
+}
+
+void silence(j_common_ptr) {}
+
+// Decodes at 1/denominator of the full size into a 24-bit image. Only plain data lives across
+// the setjmp, so the jump back on an error leaves nothing behind.
+bool decodeJpeg(const QByteArray &jpeg, int denominator, QImage &result)
+{
+    jpeg_decompress_struct info{};
+    JpegErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = escapeOnError;
+    errors.base.output_message = silence;
+    unsigned char *row = nullptr;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned int>(denominator);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    result = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+    if (result.isNull()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        row = result.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool readJpegSize(const QByteArray &jpeg, int &width, int &height)
+{
+    jpeg_decompress_struct info{};
+    JpegErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = escapeOnError;
+    errors.base.output_message = silence;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    width = int(info.image_width);
+    height = int(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+int reducedDecodingScale(int width, int height, int boxWidth, int boxHeight)
+{
+    const double rw = double(width) / boxWidth;
+    const double rh = double(height) / boxHeight;
+    const double r = rh <= rw ? rh : rw;
+    const long s = long(std::floor(r));
+    if (s >= 8)
+        return 8;
+    if (s >= 4)
+        return 4;
+    if (s >= 2)
+        return 2;
+    return 1;
+}
+
+std::optional<QSize> fitSize(int boxWidth, int boxHeight, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+    if (width <= boxWidth && height <= boxHeight)
+        return QSize(width, height);
+    const double a = double(width) / height;
+    if (height < width) {
+        QSize size(boxWidth, int(std::trunc(boxWidth / a)));
+        if (size.height() > boxHeight)
+            size = QSize(int(std::trunc(a * boxHeight)), boxHeight);
+        return size;
+    }
+    QSize size(int(std::trunc(a * boxHeight)), boxHeight);
+    if (size.width() > boxWidth)
+        size = QSize(boxWidth, int(std::trunc(boxWidth / a)));
+    return size;
+}
+
+std::optional<QImage> bilinearResample(const QImage &source, int newWidth, int newHeight)
+{
+    const int sw = source.width();
+    const int sh = source.height();
+    if (sw < 2 || sh < 2 || newWidth <= 0 || newHeight <= 0)
+        return std::nullopt;
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    const float fxs = float(newWidth) / float(sw - 1);
+    const float fys = float(newHeight) / float(sh - 1);
+    QImage target(newWidth, newHeight, QImage::Format_RGB888);
+    for (int y = 0; y < newHeight; ++y) {
+        const float fy = float(y) / fys;
+        const int iy = int(fy);
+        const float dy = fy - float(iy);
+        const uchar *row0 = rgb.constScanLine(qMin(iy, sh - 1));
+        const uchar *row1 = rgb.constScanLine(qMin(iy + 1, sh - 1));
+        uchar *out = target.scanLine(y);
+        for (int x = 0; x < newWidth; ++x) {
+            const float fx = float(x) / fxs;
+            const int ix = int(fx);
+            const float dx = fx - float(ix);
+            const int x0 = qMin(ix, sw - 1) * 3;
+            const int x1 = qMin(ix + 1, sw - 1) * 3;
+            const float w00 = (1.0f - dx) * (1.0f - dy);
+            const float w10 = dx * (1.0f - dy);
+            const float w01 = (1.0f - dx) * dy;
+            const float w11 = dx * dy;
+            for (int c = 0; c < 3; ++c) {
+                const float value = row0[x0 + c] * w00 + row0[x1 + c] * w10 + row1[x0 + c] * w01 + row1[x1 + c] * w11;
+                out[x * 3 + c] = uchar(qBound(0.0f, std::nearbyint(value), 255.0f));
+            }
+        }
+    }
+    return target;
+}
+
+std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QColor background)
+{
+    if (boxWidth <= 0 || boxHeight <= 0)
+        return std::nullopt;
+    int fullWidth = 0;
+    int fullHeight = 0;
+    if (!readJpegSize(jpeg, fullWidth, fullHeight))
+        return std::nullopt;
+    QImage decoded;
+    if (!decodeJpeg(jpeg, reducedDecodingScale(fullWidth, fullHeight, boxWidth, boxHeight), decoded))
+        return std::nullopt;
+    const int w = decoded.width();
+    const int h = decoded.height();
+
+    QImage result(boxWidth, boxHeight, QImage::Format_RGB888);
+    result.fill(background);
+    QPainter painter(&result);
+    if (boxWidth >= w && boxHeight >= h) {
+        painter.drawImage((boxWidth - w) / 2, (boxHeight - h) / 2, decoded);
+        return result;
+    }
+    const std::optional<QSize> target = fitSize(boxWidth, boxHeight, w, h);
+    if (!target)
+        return std::nullopt;
+    const std::optional<QImage> shrunk = bilinearResample(decoded, target->width(), target->height());
+    if (!shrunk)
+        return std::nullopt;
+    painter.drawImage((boxWidth - target->width()) / 2, (boxHeight - target->height()) / 2, *shrunk);
+    return result;
+}
+
+QByteArray encodeJpeg(const QImage &image, int quality)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    JpegErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = escapeOnError;
+    errors.base.output_message = silence;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    if (setjmp(errors.escape)) {
+        jpeg_destroy_compress(&info);
+        std::free(buffer);
+        return {};
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto *row = const_cast<unsigned char *>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
