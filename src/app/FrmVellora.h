@@ -1,8 +1,14 @@
 #pragma once
 
 #include "app/AppEnvironment.h"
+#include "formats/FormatCatalogue.h"
+#include "settings/LanguageFiles.h"
+#include "sources/LinkRecognition.h"
 
 #include <QMainWindow>
+
+#include <functional>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -15,6 +21,28 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class QActionGroup;
+class QMimeData;
+
+// What the direct download of a second-site page is started with.
+struct DirectDownloadJob {
+    QString fileName;
+    QString downloadFolder; // with its final separator
+    QString mediaUrl;
+    QString videoId;
+    QString title;
+    QString sourceTag;
+};
+
+// One row of the history drop-down.
+struct HistoryEntryView {
+    QString caption;
+    QString videoId;
+    QString storedTitle;
+};
+
+// How a link reaches the analysis: typed into the box, or an id picked from the history.
+enum class LinkInput { Typed, FromHistory };
 
 // The main window: the link box and its tool bar, the white area with the start hint, the busy
 // panel and the video panel, the message strip, the history drop-down, the menus and the tray
@@ -32,6 +60,43 @@ public:
 
     // Another start asked this instance to come forward.
     void bringForward();
+
+    // Link intake and analysis.
+    void analyseLink(const QString &text, LinkInput mode);
+    void runAnalysis(const VideoRef &ref);
+    void clearVideoPanel();
+
+    // The message strip: kind 1 information, anything else a warning.
+    void showMessage(const QString &text, int kind);
+    void OcultarPnlMsgs();
+
+    // Settings and language.
+    void loadSettings();
+    void buildLanguageMenu();
+    void applyLanguage(const QString &displayName);
+    // A stored text, with the load-time templates already filled in.
+    QString text(const QString &key) const;
+
+    // History drop-down.
+    void fillFromSearch(const QString &searchText);
+    void LlenarLstHistorialTodos();
+    void hideHistoryDropDown();
+
+    void openDownloadFolder();
+    // Ends the application as at log-off: the tray icon goes, the close goes through.
+    void endSession();
+
+    static inline const QString kDemoVideoId = QStringLiteral("TwAjWaBFosg");
+
+    bool analysisBusy = false;
+    QString currentVideoId;
+    QString downloadFolder;
+    QList<FormatEntry> variantRows;
+
+    // The parts of the second-site branch that come from elsewhere; empty ones find nothing.
+    std::function<QString(const QString &pageId)> SecondSiteTitle;
+    std::function<QString(const QString &pageId)> SecondSiteMediaUrl;
+    std::function<void(const DirectDownloadJob &job)> StartDirectDownload;
 
     // Start-up values that the download window and the activation reactions own.
     bool firstActivation = false;
@@ -110,13 +175,45 @@ public:
     QAction *PopItemMostrarAplicacion = nullptr;
     QAction *PopItemSalir = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
 private:
     void createControls();
     void createMenus();
     void createTrayIcon();
+    void connectReactions();
     void FormCreate();
     void FormDestroy();
 
+    void setAnalysisControlsEnabled(bool enabled);
+    void showBusyPanel(const QString &status);
+    void completeVideoPanel(const QString &title, const QString &duration, const QString &views, const QString &date);
+    void finishAnalysis(const VideoRef &ref, bool success);
+    void analyseSecondSite(const QString &pageId, bool &success);
+    void linkBoxKey(QKeyEvent *event, bool &handled);
+    void historyPicked();
+    void addHistoryRows(const QList<HistoryEntryView> &rows);
+    void slideIn();
+    void slideOut();
+    void writeWindowPosition();
+    void setTrayShown(bool shown);
+    void applicationActivation(Qt::ApplicationState state);
+    void languageItemClicked(QAction *item);
+    std::optional<QString> droppedLink(const QMimeData *data) const;
+
     AppEnvironment environment_;
     int busyFrame_ = 0;
+    bool trayShown_ = false;
+    bool endingSession_ = false;
+    LanguageTexts texts_;
+    QHash<QString, QString> preparedTexts_;
+    QActionGroup *languageGroup_ = nullptr;
+    QString moreLanguagesCaption_ = QStringLiteral("MnuTraducirAMasIdiomas");
+    QTimer *moveSettled_ = nullptr;
 };

@@ -163,4 +163,50 @@ QPixmap infoButton16()
     return pixmap;
 }
 
+QPixmap filmReel()
+{
+    QPixmap pixmap = transparentPixmap(16, 22);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x44, 0x4C, 0x58));
+    painter.drawRoundedRect(QRectF(1, 4, 14, 14), 2, 2);
+    painter.setBrush(Qt::white);
+    for (int y : {6, 10, 14}) {
+        painter.drawRect(QRectF(2.5, y, 2, 2));
+        painter.drawRect(QRectF(11.5, y, 2, 2));
+    }
+    painter.setBrush(QColor(0x8F, 0xB8, 0xE8));
+    painter.drawRect(QRectF(5.5, 6, 5, 10));
+    return pixmap;
+}
+
+QPixmap playTriangle()
+{
+    QPixmap pixmap = transparentPixmap(16, 22);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2E, 0x9E, 0x44));
+    painter.drawEllipse(QRectF(0.5, 3.5, 15, 15));
+    drawPlayMark(painter, QRectF(0.5, 3.5, 15, 15), Qt::white);
+    return pixmap;
+}
+
+QPixmap musicalNote()
+{
+    QPixmap pixmap = transparentPixmap(16, 22);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x6A, 0x3D, 0xA8), 1.6));
+    painter.drawLine(QPointF(6.5, 15), QPointF(6.5, 4));
+    painter.drawLine(QPointF(6.5, 4), QPointF(13, 6));
+    painter.drawLine(QPointF(13, 6), QPointF(13, 13.5));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x6A, 0x3D, 0xA8));
+    painter.drawEllipse(QRectF(2.5, 13, 5, 4));
+    painter.drawEllipse(QRectF(9, 11.5, 5, 4));
+    return pixmap;
+}
+
 } // namespace Pictures

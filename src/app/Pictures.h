@@ -15,4 +15,8 @@ QPixmap defaultThumbnail(int width, int height);
 QIcon historyButton();
 QIcon searchButton();
 QPixmap infoButton16();
+// The format list's row pictures, 16 x 22, in the list's order.
+QPixmap filmReel();
+QPixmap playTriangle();
+QPixmap musicalNote();
 }

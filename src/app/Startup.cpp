@@ -73,7 +73,7 @@ int runVellora(int argc, char **argv)
     TFrmVellora window(environment);
     instance.OnSignal = [&window] { window.bringForward(); };
     TerminationSignals termination;
-    termination.OnTerminate = [] { QApplication::closeAllWindows(); QApplication::quit(); };
+    termination.OnTerminate = [&window] { window.endSession(); };
     window.show();
     QApplication::exec();
     return ExitCode::kOk;

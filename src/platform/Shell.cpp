@@ -1,7 +1,28 @@
 #include "platform/Shell.h"
 
 #include <QDesktopServices>
-#include <QUrl>
+
+namespace {
+
+std::function<bool(const QUrl &)> &installedHandler()
+{
+    static std::function<bool(const QUrl &)> handler;
+    return handler;
+}
+
+bool open(const QUrl &url)
+{
+    if (installedHandler())
+        return installedHandler()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+void setShellHandler(std::function<bool(const QUrl &)> handler)
+{
+    installedHandler() = std::move(handler);
+}
 
 bool openWebAddress(const QString &address)
 {
@@ -9,10 +30,10 @@ bool openWebAddress(const QString &address)
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return false;
-    return QDesktopServices::openUrl(url);
+    return open(url);
 }
 
 bool openLocalPath(const QString &path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return open(QUrl::fromLocalFile(path));
 }
