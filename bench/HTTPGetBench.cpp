@@ -1,7 +1,7 @@
 // GetFile of a 256 MiB file from a loopback server, with OnProgress assigned, against
 // "curl -s -o" of the same file in the same run.
 #include "http/HTTPGet.h"
-#include "support/LoopbackHttpServer.h"
+#include "devsupport/LoopbackHttpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -332,8 +332,11 @@ void TFrmVellora::FormCreate()
     QApplication::setApplicationDisplayName(ProductInfo::kCaption);
     CoolTrayIcon1->setToolTip(ProductInfo::kCaption);
 
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Qt::WindowFlags flags = Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+    if (MnuSiempreVisible->isChecked())
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     PnlMsgs->setGeometry(0, Client->height(), Client->width(), PnlMsgs->height());
@@ -851,7 +854,8 @@ void TFrmVellora::completeVideoPanel(const QString &title, const QString &durati
         + QStringLiteral("\n\n ") + watchUrl(SiteAddresses::standard(), id) + QStringLiteral(" \n");
     for (QWidget *widget : std::initializer_list<QWidget *>{ImgThumbVideo, LblTituloVideo, LblFondoTituloVideo, Gauge1})
         widget->setToolTip(hint);
-    LblTituloVideo->setText(escapeMnemonic(u' ' + title));
+    // A plain label shows "&" as it is; it is no mnemonic mark here.
+    LblTituloVideo->setText(u' ' + title);
     LblTituloVideo->show();
     LblFondoTituloVideo->show();
     PnlVideo->show();
@@ -1068,6 +1072,8 @@ void TFrmVellora::loadSettings()
     const AppFolders &folders = environment_.folders;
     const ConfigFile config(folders);
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().size() : QSize();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate(); // the window has its final size before it is centred
     auto centre = [this, &config, &screen](bool writeValues) {
         const QSize size = frameGeometry().size();
         move((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2);
@@ -1093,7 +1099,8 @@ void TFrmVellora::loadSettings()
 
     if (config.LeerArchivoConfig(SettingNames::kAlwaysOnTop) == QLatin1String("1")) {
         MnuSiempreVisible->setChecked(true);
-        MnuSiempreVisible->triggered(true);
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        config.EscribirArchivoConfig(SettingNames::kAlwaysOnTop, QStringLiteral("1"));
     }
 
     downloadFolder = settleDownloadFolder(folders, config);

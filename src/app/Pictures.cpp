@@ -99,8 +99,8 @@ QPixmap busyFrame(int frame, int size)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(size / 2.0, size / 2.0);
-    const qreal radius = size * 0.36;
-    const qreal dot = size * 0.055;
+    const qreal radius = size * 0.44;
+    const qreal dot = size * 0.045;
     for (int i = 0; i < kBusyFrameCount; ++i) {
         const int age = (frame - i + kBusyFrameCount) % kBusyFrameCount;
         QColor color(0xD9, 0x25, 0x2A);

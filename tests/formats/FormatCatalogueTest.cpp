@@ -156,12 +156,12 @@ TEST(Catalogue, RealListings)
 TEST(Catalogue, TypicalVideoAsOneTable)
 {
     const QStringList lines =
-        splitLines(QString::fromUtf8(readFile(QStringLiteral(FIXTURES_DIR "/listings/TypicalVid01.txt"))));
+        splitLines(QString::fromUtf8(readFile(QStringLiteral(FIXTURES_DIR "/listings/TypicalVid1.txt"))));
     QStringList rows;
-    for (const FormatEntry &row : buildVariantRows(lines, u"TypicalVid01"_qs, u"Fish & Chips: 2.0"_qs, false, u"en"_qs))
+    for (const FormatEntry &row : buildVariantRows(lines, u"TypicalVid1"_qs, u"Fish & Chips: 2.0"_qs, false, u"en"_qs))
         rows << QStringList{row.label, row.videoId, row.fileName, row.title, row.primarySelector, row.secondarySelector,
                             row.downloadedFile, QString::number(row.icon)}.join(u'|');
-    const QString t = u"TypicalVid01|Fish _ Chips_ 2_0"_qs;
+    const QString t = u"TypicalVid1|Fish _ Chips_ 2_0"_qs;
     const QString title = u"|Fish & Chips: 2.0|"_qs;
     const QStringList expected = {
         u" MKV 2160p 4K|"_qs + t + u" (2160p).mkv"_qs + title + u"313|251/bestaudio||0"_qs,

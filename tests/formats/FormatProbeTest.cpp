@@ -39,10 +39,10 @@ TEST(FindFormat, ExactIdsAndRules)
 TEST(Probe, ThroughTheExtractorCommandLine)
 {
     const QString extractor = QStringLiteral(FAKE_EXTRACTOR);
-    const QStringList lines = probeFormats(extractor, SiteAddresses::standard(), u"TypicalVid01"_qs);
+    const QStringList lines = probeFormats(extractor, SiteAddresses::standard(), u"TypicalVid1"_qs);
     ASSERT_GT(lines.size(), 10);
     EXPECT_EQ(findFormat(lines, u"137"_qs), u"137"_qs);
-    EXPECT_FALSE(buildVariantRows(lines, u"TypicalVid01"_qs, u"T"_qs, false, QString()).isEmpty());
+    EXPECT_FALSE(buildVariantRows(lines, u"TypicalVid1"_qs, u"T"_qs, false, QString()).isEmpty());
     EXPECT_TRUE(probeFormats(extractor, SiteAddresses::standard(), u"emptyoutput"_qs).isEmpty());
     // The extractor's complaint goes to standard error, which the probe does not read.
     EXPECT_TRUE(probeFormats(extractor, SiteAddresses::standard(), u"failing"_qs).isEmpty());

@@ -1,6 +1,6 @@
 #include "http/HTTPGet.h"
 
-#include "support/LoopbackHttpServer.h"
+#include "devsupport/LoopbackHttpServer.h"
 #include "support/TestFolders.h"
 
 #include <QElapsedTimer>

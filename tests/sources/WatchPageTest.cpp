@@ -1,7 +1,7 @@
 #include "sources/WatchPage.h"
 
 #include "platform/TextLines.h"
-#include "support/LoopbackHttpServer.h"
+#include "devsupport/LoopbackHttpServer.h"
 #include "support/TestFolders.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 // Runs the application's text and file operations from a shell, so real-world inputs can be
 // checked by hand. Results are plain lines, fields separated by tabs.
+#include "Screenshots.h"
 #include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
@@ -11,8 +12,8 @@
 #include "sources/WatchPage.h"
 #include "widgets/VistaProBarPainter.h"
 
+#include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -45,7 +46,8 @@ int usage()
              "       vellora-tool config FILE get NAME | set NAME VALUE\n"
              "       vellora-tool watchpage FILE ID\n"
              "       vellora-tool formats --id ID --title TITLE [--locale ll-CC] [--4320p60] < LISTING\n"
-             "       vellora-tool thumb IN.jpg W H OUT.png\n";
+             "       vellora-tool thumb IN.jpg W H OUT.png\n"
+             "       vellora-tool screenshots OUTDIR\n";
     return 2;
 }
 
@@ -213,12 +215,13 @@ int linkCommand(const QStringList &args)
 
 int main(int argc, char **argv)
 {
-    // Only the progress bar draws text, which needs the desktop's fonts; no window is shown.
+    // Only the progress bar and the screenshots draw, which needs the desktop's fonts; no
+    // window is ever shown on a screen.
     std::unique_ptr<QCoreApplication> application;
-    if (argc > 1 && qstrcmp(argv[1], "progressbar") == 0) {
+    if (argc > 1 && (qstrcmp(argv[1], "progressbar") == 0 || qstrcmp(argv[1], "screenshots") == 0)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
+        application = std::make_unique<QApplication>(argc, argv);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -233,6 +236,7 @@ int main(int argc, char **argv)
         {QStringLiteral("watchpage"), watchPageCommand},
         {QStringLiteral("formats"), formatsCommand},
         {QStringLiteral("thumb"), thumbCommand},
+        {QStringLiteral("screenshots"), screenshotsCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -1,4 +1,4 @@
-#include "support/LoopbackHttpServer.h"
+#include "devsupport/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

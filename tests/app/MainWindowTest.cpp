@@ -1,0 +1,454 @@
+// The main window end to end, offscreen: temporary folders, a loopback server for the watch
+// page and the thumbnails, and the fake extractor behind the application's launcher name.
+#include "app/FrmVellora.h"
+
+#include "devsupport/LoopbackHttpServer.h"
+#include "history/HistoryStore.h"
+#include "history/Thumbnail.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Shell.h"
+#include "settings/ConfigFile.h"
+#include "support/TestFolders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kVideo = u"TypicalVid1"_qs;
+
+QByteArray thumbnailJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(QColor(30, 140, 90));
+    return encodeJpeg(image);
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const AppFolders &folders = world.folders();
+        writeFile(folders.applicationFolder + u"veraved.e32"_qs,
+                  "#!/bin/sh\nexec \"" FAKE_EXTRACTOR "\" \"$@\"\n");
+        QFile::setPermissions(folders.applicationFolder + u"veraved.e32"_qs,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const QString &language : {u"English.txt"_qs, u"Spanish.txt"_qs})
+            writeFile(folders.languagesFolder + language, readFile(QStringLiteral(VELLORA_APP_DIR "/Languages/") + language));
+
+        server.route("/watch", {200, "<meta name=\"title\" content=\"Fish &amp; Chips\">\n"
+                                     "\"videoDetails\":{\"lengthSeconds\":\"3725\"}\n"
+                                     "<meta itemprop=\"interactionCount\" content=\"1234567\">\n"
+                                     "<meta itemprop=\"datePublished\" content=\"2019-05-03T07:00:00-07:00\">\n"
+                                     "https://i.ytimg.com/vi/TypicalVid1/maxresdefault.jpg\n"});
+        server.route("/vi/TypicalVid1/maxresdefault.jpg", {200, thumbnailJpeg(1280, 720)});
+        environment = {folders, OsVersion::current(), SiteAddresses::standard(), ComponentDigests::shipped()};
+        environment.sites.watchBase = server.base();
+        environment.sites.imageBase = server.base();
+
+        setMessageBoxHandler([this](const MessageBoxRequest &request) {
+            boxes << request.caption;
+            return MessageAnswer::Ok;
+        });
+        setShellHandler([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        setMessageBoxHandler({});
+        setShellHandler({});
+    }
+
+    std::unique_ptr<TFrmVellora> openWindow()
+    {
+        auto window = std::make_unique<TFrmVellora>(environment);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    QStringList rowLabels(const TFrmVellora &window) const
+    {
+        QStringList labels;
+        for (int i = 0; i < window.LstFormatos->topLevelItemCount(); ++i)
+            labels << window.LstFormatos->topLevelItem(i)->text(0);
+        return labels;
+    }
+
+    ConfigFile config() const { return ConfigFile(world.folders()); }
+
+    TestFolders world;
+    LoopbackHttpServer server;
+    AppEnvironment environment;
+    QStringList boxes;
+    QList<QUrl> opened;
+};
+
+TEST_F(MainWindow, TypedLinkIsAnalysedIntoVariants)
+{
+    auto window = openWindow();
+    struct {
+        bool busyShown = false;
+        bool boxDisabled = false;
+        QString status;
+    } during;
+    QTimer observer;
+    QObject::connect(&observer, &QTimer::timeout, [&] {
+        if (window->PnlInfoInicio->isVisible() && window->Image2->isVisible()) {
+            during.busyShown = true;
+            during.boxDisabled = !window->EdtEnlace->isEnabled() && !window->BtnAnalizar->isEnabled()
+                && !window->MnuArchivo->menuAction()->isEnabled() && !window->PopItemSalir->isEnabled();
+            during.status = window->Label3->text();
+        }
+    });
+    observer.start(5);
+
+    QTest::keyClicks(window->EdtEnlace, u"  https://youtu.be/TypicalVid1?t=4  "_qs);
+    QTest::keyClick(window->EdtEnlace, Qt::Key_Return);
+    observer.stop();
+
+    EXPECT_TRUE(during.busyShown);
+    EXPECT_TRUE(during.boxDisabled);
+    EXPECT_FALSE(during.status.isEmpty());
+    EXPECT_EQ(window->EdtEnlace->text(), u"https://www.youtube.com/watch?v=TypicalVid1"_qs);
+    EXPECT_TRUE(window->EdtEnlace->isEnabled());
+    EXPECT_TRUE(window->PnlVideo->isVisible());
+    EXPECT_FALSE(window->PnlInfoInicio->isVisible());
+    EXPECT_EQ(window->currentVideoId, kVideo);
+    const QStringList labels = rowLabels(*window);
+    ASSERT_EQ(labels.size(), 26);
+    EXPECT_EQ(labels.first(), u" MKV 2160p 4K"_qs);
+    EXPECT_EQ(labels.at(2), u" MP4 1080p FHD"_qs);
+    EXPECT_EQ(labels.last(), u" 3GP 144p"_qs);
+    EXPECT_EQ(window->LblTituloVideo->text(), u" Fish & Chips"_qs);
+    const QString hint = window->ImgThumbVideo->toolTip();
+    EXPECT_TRUE(hint.startsWith(u" Fish & Chips \n\n "_qs)) << qPrintable(hint);
+    EXPECT_TRUE(hint.contains(u"1:02:05"_qs));
+    EXPECT_TRUE(hint.contains(u"1,234,567"_qs));
+    EXPECT_TRUE(hint.contains(u"2019-05-03"_qs));
+    EXPECT_FALSE(hint.contains(u"2019-05-03T"_qs));
+    EXPECT_TRUE(hint.endsWith(u"https://www.youtube.com/watch?v=TypicalVid1 \n"_qs));
+    EXPECT_EQ(window->Gauge1->toolTip(), hint);
+
+    // The thumbnail was fetched, fitted to 320 x 180 and cached.
+    const QString cached = world.folders().thumbnailFolder + kVideo + u".jpg"_qs;
+    const std::optional<QImage> picture = scalePictureIntoBox(readFile(cached), 320, 180, Qt::black);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(QImage::fromData(readFile(cached)).size(), QSize(320, 180));
+    EXPECT_EQ(window->ImgThumbVideo->pixmap().size(), QSize(320, 180));
+    EXPECT_EQ(server.requests("/vi/TypicalVid1/maxresdefault.jpg"), 1);
+
+    // Analysing again uses the cached thumbnail.
+    window->analyseLink(u"https://www.youtube.com/watch?v=TypicalVid1"_qs, LinkInput::Typed);
+    EXPECT_EQ(server.requests("/vi/TypicalVid1/maxresdefault.jpg"), 1);
+    EXPECT_EQ(rowLabels(*window).size(), 26);
+}
+
+TEST_F(MainWindow, DemoLinkKeepsItsTitleWithoutThePage)
+{
+    environment.sites.watchBase = u"http://127.0.0.1:1"_qs;
+    auto window = openWindow();
+    QTest::mouseClick(window->Image1, Qt::LeftButton);
+    EXPECT_TRUE(window->PnlVideo->isVisible());
+    EXPECT_EQ(window->LblTituloVideo->text(), u" La Patagonia - Chile"_qs);
+    EXPECT_EQ(window->EdtEnlace->text(), u"https://www.youtube.com/watch?v=TwAjWaBFosg"_qs);
+    // No mq thumbnail on the server: no file is left in the thumbnail folder.
+    EXPECT_FALSE(QFileInfo::exists(world.folders().thumbnailFolder + u"TwAjWaBFosg.jpg"_qs));
+}
+
+TEST_F(MainWindow, MessagesForWhatCannotBeAnalysed)
+{
+    auto window = openWindow();
+    const struct {
+        const char *name;
+        QString typed;
+        QString message;
+        bool warning;
+    } cases[] = {
+        {"empty", u"   "_qs, u"Type or paste a video link first."_qs, false},
+        {"no link", u"hello world"_qs, u"That is not a link to a video Vellora can download."_qs, true},
+        {"no results", u"https://youtu.be/emptyoutput"_qs, u"No downloadable formats were found for this video."_qs, true},
+        {"extractor fails", u"https://youtu.be/failing"_qs, u"No downloadable formats were found for this video."_qs, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        window->EdtEnlace->setText(c.typed);
+        window->analyseLink(window->EdtEnlace->text(), LinkInput::Typed);
+        EXPECT_EQ(window->LblMensaje->text(), c.message);
+        EXPECT_TRUE(window->PnlMsgs->isVisible());
+        EXPECT_EQ(window->ImgMsg2->isVisibleTo(window->PnlMsgs), c.warning);
+        EXPECT_EQ(window->ImgMsg1->isVisibleTo(window->PnlMsgs), !c.warning);
+        EXPECT_TRUE(window->EdtEnlace->isEnabled());
+        EXPECT_FALSE(window->PnlVideo->isVisible());
+        if (c.warning) {
+            EXPECT_EQ(window->EdtEnlace->selectedText(), window->EdtEnlace->text());
+        }
+    }
+}
+
+TEST_F(MainWindow, DroppedLinksAndDropsDuringAnAnalysis)
+{
+    auto window = openWindow();
+    QMimeData link;
+    link.setText(u"https://www.youtube.com/watch?v=TypicalVid1"_qs);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+
+    QMimeData text;
+    text.setText(u"just words"_qs);
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    bool refusedWhileBusy = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        QDragEnterEvent busy(QPoint(10, 10), Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &busy);
+        refusedWhileBusy = !busy.isAccepted() && !window->BtnAnalizar->isEnabled();
+    });
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_TRUE(refusedWhileBusy);
+    EXPECT_TRUE(window->PnlVideo->isVisible());
+    EXPECT_EQ(window->currentVideoId, kVideo);
+}
+
+TEST_F(MainWindow, AnalysedVideoIsPromotedInTheHistory)
+{
+    HistoryStore history(world.folders());
+    history.AgregarEnHistorial(kVideo, u"Fish & Chips"_qs);
+    history.AgregarEnHistorial(u"otherVideo1"_qs, u"Other"_qs);
+    auto window = openWindow();
+    window->analyseLink(u"https://youtu.be/TypicalVid1"_qs, LinkInput::Typed);
+    EXPECT_EQ(history.read().first().id, kVideo);
+
+    window->analyseLink(u"https://youtu.be/notinhistory"_qs, LinkInput::Typed);
+    EXPECT_EQ(history.read().size(), 2);
+}
+
+TEST_F(MainWindow, SecondSiteBranchHandsOverToTheDirectDownload)
+{
+    auto window = openWindow();
+    QList<DirectDownloadJob> jobs;
+    window->SecondSiteTitle = [](const QString &) { return u"A/B: C?"_qs; };
+    window->SecondSiteMediaUrl = [](const QString &) { return u"https://media.example/file.mp4?e=1"_qs; };
+    window->StartDirectDownload = [&jobs](const DirectDownloadJob &job) { jobs << job; };
+    window->analyseLink(u"https://www.xvideos.com/video123/some_title"_qs, LinkInput::Typed);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.first().fileName, u"A_B_ C_.mp4"_qs);
+    EXPECT_EQ(jobs.first().videoId, u"video123/some_title"_qs);
+    EXPECT_EQ(jobs.first().downloadFolder, window->downloadFolder);
+    EXPECT_FALSE(window->PnlMsgs->isVisible() && window->Timer1->isActive());
+
+    window->SecondSiteMediaUrl = [](const QString &) { return QString(); };
+    window->analyseLink(u"https://www.xvideos.com/video124/x"_qs, LinkInput::Typed);
+    EXPECT_EQ(jobs.size(), 1);
+    EXPECT_EQ(window->LblMensaje->text(), u"No downloadable formats were found for this video."_qs);
+}
+
+TEST_F(MainWindow, DownloadFolderOpensFromTheWhiteArea)
+{
+    auto window = openWindow();
+    QTest::mouseClick(window->BtnAnalizar, Qt::RightButton);
+    QTest::mouseDClick(window->Panel2, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.first(), QUrl::fromLocalFile(window->downloadFolder));
+    EXPECT_TRUE(QFileInfo(window->downloadFolder).isDir());
+    EXPECT_FALSE(window->PnlMsgs->isVisible()); // a right click starts no analysis
+}
+
+TEST_F(MainWindow, MessageStripSlidesInStaysAndSlidesOut)
+{
+    auto window = openWindow();
+    EXPECT_EQ(window->Timer1->interval(), 10);
+    EXPECT_EQ(window->Timer2->interval(), 4000);
+    EXPECT_EQ(window->Timer3->interval(), 10);
+    window->Timer2->setInterval(300);
+    const int parked = TFrmVellora::kClientHeight;
+    const int shown = parked - window->PnlMsgs->height();
+
+    // Tick by tick: one pixel each, 25 ticks in, then the display time starts.
+    window->showMessage(u"First"_qs, 1);
+    ASSERT_TRUE(window->Timer1->isActive());
+    window->Timer1->stop();
+    for (int tick = 1; tick <= 25; ++tick) {
+        QMetaObject::invokeMethod(window->Timer1, "timeout");
+        ASSERT_EQ(window->PnlMsgs->y(), parked - tick);
+    }
+    EXPECT_FALSE(window->Timer2->isActive());
+    QMetaObject::invokeMethod(window->Timer1, "timeout");
+    EXPECT_EQ(window->PnlMsgs->y(), shown);
+    EXPECT_TRUE(window->Timer2->isActive());
+    ASSERT_TRUE(waitUntil([&] { return !window->PnlMsgs->isVisible(); }, 3000));
+    EXPECT_EQ(window->PnlMsgs->y(), parked);
+
+    // While the link box is disabled, the message stays.
+    window->EdtEnlace->setEnabled(false);
+    window->showMessage(u"Busy"_qs, 2);
+    waitUntil([&] { return window->PnlMsgs->y() == shown; }, 3000);
+    waitUntil([] { return false; }, 700);
+    EXPECT_TRUE(window->PnlMsgs->isVisible());
+    EXPECT_FALSE(window->Timer2->isActive());
+    window->EdtEnlace->setEnabled(true);
+
+    // A new message while sliding out slides back in with its text.
+    window->OcultarPnlMsgs();
+    EXPECT_TRUE(window->Timer3->isActive());
+    waitUntil([] { return false; }, 50);
+    window->showMessage(u"Second"_qs, 1);
+    EXPECT_FALSE(window->Timer3->isActive());
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(window->LblMensaje->text(), u"Second"_qs);
+    ASSERT_TRUE(waitUntil([&] { return window->Timer2->isActive(); }, 3000));
+
+    window->BtnOcultar2->click();
+    EXPECT_FALSE(window->PnlMsgs->isVisible());
+    EXPECT_EQ(window->PnlMsgs->y(), parked);
+}
+
+TEST_F(MainWindow, FirstStartCentresAndWritesSettings)
+{
+    auto window = openWindow();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    // Centred with the size the window had before it was first shown, frame not yet drawn.
+    EXPECT_NEAR(window->x(), (screen.width() - window->frameGeometry().width()) / 2, 8);
+    EXPECT_NEAR(window->y(), (screen.height() - window->frameGeometry().height()) / 2, 40);
+    const ConfigFile settings = config();
+    EXPECT_TRUE(QFileInfo::exists(settings.path()));
+    EXPECT_EQ(settings.LeerArchivoConfig(SettingNames::kWindowTop), QString());
+    EXPECT_EQ(settings.LeerArchivoConfig(SettingNames::kWindowLeft), QString());
+    EXPECT_EQ(settings.LeerArchivoConfig(SettingNames::kDownloadFolder),
+              world.folders().documentsFolder + u"Vellora Downloads/"_qs);
+    EXPECT_TRUE(QFileInfo(window->downloadFolder).isDir());
+    EXPECT_TRUE(window->MnuMinimizar->isChecked());
+    EXPECT_EQ(window->MnuArchivo->title(), u"File"_qs);
+}
+
+TEST_F(MainWindow, StoredSettingsApplied)
+{
+    const ConfigFile settings = config();
+    settings.EscribirArchivoConfig(SettingNames::kRememberPosition, u"1"_qs);
+    settings.EscribirArchivoConfig(SettingNames::kWindowTop, u"100"_qs);
+    settings.EscribirArchivoConfig(SettingNames::kWindowLeft, u"120"_qs);
+    settings.EscribirArchivoConfig(SettingNames::kAlwaysOnTop, u"1"_qs);
+    settings.EscribirArchivoConfig(SettingNames::kMinimizeInsteadOfExit, u"0"_qs);
+    settings.EscribirArchivoConfig(SettingNames::kLanguage, u"Español (Spanish)"_qs);
+    auto window = openWindow();
+    EXPECT_EQ(window->pos(), QPoint(120, 100));
+    EXPECT_TRUE(window->MnuRecordarPosicionVentana->isChecked());
+    EXPECT_TRUE(window->MnuSiempreVisible->isChecked());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->MnuMinimizar->isChecked());
+    EXPECT_EQ(window->MnuArchivo->title(), u"Archivo"_qs);
+    EXPECT_EQ(window->PopItemSalir->text(), u"Salir"_qs);
+    EXPECT_EQ(window->MnuAcercaDe->text(), u"Acerca de Vellora..."_qs);
+    EXPECT_EQ(window->text(u"FrmAbout_Label2_Caption"_qs), u"Versión 20.1.1.119"_qs);
+
+    settings.EscribirArchivoConfig(SettingNames::kWindowTop, u"abc"_qs);
+    auto centred = openWindow();
+    EXPECT_NE(settings.LeerArchivoConfig(SettingNames::kWindowTop), u"abc"_qs);
+    EXPECT_FALSE(settings.LeerArchivoConfig(SettingNames::kWindowTop).isEmpty());
+}
+
+TEST_F(MainWindow, OptionsWriteTheirSettings)
+{
+    auto window = openWindow();
+    window->MnuSiempreVisible->trigger();
+    EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kAlwaysOnTop), u"1"_qs);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    window->MnuMinimizar->trigger();
+    EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kMinimizeInsteadOfExit), u"0"_qs);
+    window->MnuRecordarPosicionVentana->trigger();
+    EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kRememberPosition), u"1"_qs);
+    EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kWindowLeft), QString::number(window->frameGeometry().left()));
+    window->move(window->x() + 7, window->y() + 5);
+    ASSERT_TRUE(waitUntil([&] {
+        return config().LeerArchivoConfig(SettingNames::kWindowLeft) == QString::number(window->frameGeometry().left());
+    }));
+}
+
+TEST_F(MainWindow, LanguageMenuSwitchesTexts)
+{
+    auto window = openWindow();
+    QAction *spanish = nullptr;
+    QAction *more = nullptr;
+    for (QAction *item : window->MnuIdioma->actions()) {
+        if (item->text() == u"Español (Spanish)"_qs)
+            spanish = item;
+        if (item->data().toInt() == 1)
+            more = item;
+    }
+    ASSERT_TRUE(spanish);
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->text(), u"Translate to More Languages..."_qs);
+    spanish->trigger();
+    EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kLanguage), u"Español (Spanish)"_qs);
+    EXPECT_EQ(window->MnuOpciones->title(), u"Opciones"_qs);
+    EXPECT_EQ(window->EdtEnlace->placeholderText(), u"Escribe o pega aquí el enlace de un video de YouTube"_qs);
+    EXPECT_EQ(more->text(), u"Traducir a más idiomas..."_qs);
+    EXPECT_TRUE(spanish->isChecked());
+    EXPECT_EQ(window->MnuPrereqs->title(), u"Programas recomendados"_qs);
+    more->trigger();
+    EXPECT_EQ(opened.last(), QUrl::fromLocalFile(world.folders().languagesFolder));
+}
+
+TEST_F(MainWindow, CloseMinimisesWhileTheTrayIconIsShown)
+{
+    auto window = openWindow();
+    ASSERT_TRUE(window->MnuMinimizar->isChecked());
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    window->MnuSalir->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->CoolTrayIcon1->isVisible());
+}
+
+TEST_F(MainWindow, HistoryDropDownFollowsTyping)
+{
+    HistoryStore history(world.folders());
+    history.AgregarEnHistorial(u"abcdefghijk"_qs, u"Été en Provence"_qs);
+    history.AgregarEnHistorial(u"zyxwvutsrqp"_qs, QString(60, u'x'));
+    auto window = openWindow();
+    QTest::keyClicks(window->EdtEnlace, u"ete"_qs);
+    EXPECT_TRUE(window->PnlHistorial->isVisible());
+    ASSERT_EQ(window->LstHistorial->count(), 1);
+    EXPECT_EQ(window->Label1->text(), u"1 result"_qs);
+    QTest::keyClicks(window->EdtEnlace, u"zzz"_qs);
+    EXPECT_FALSE(window->PnlHistorial->isVisible());
+    EXPECT_EQ(window->Label1->text(), u"0 results"_qs);
+
+    window->EdtEnlace->clear();
+    window->hideHistoryDropDown();
+    window->BtnHistorial->click();
+    ASSERT_TRUE(window->PnlHistorial->isVisible());
+    ASSERT_EQ(window->LstHistorial->count(), 2);
+    EXPECT_EQ(window->LstHistorial->item(0)->text(), u" "_qs + QString(50, u'x') + u"..."_qs);
+    EXPECT_EQ(window->Label1->text(), u"2 videos in History"_qs);
+}
+
+} // namespace

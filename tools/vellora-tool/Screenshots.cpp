@@ -1,0 +1,171 @@
+#include "Screenshots.h"
+
+#include "app/FrmVellora.h"
+#include "devsupport/LoopbackHttpServer.h"
+#include "history/HistoryStore.h"
+#include "history/Thumbnail.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const char kVideoId[] = "dQw4w9WgXcQ";
+
+QByteArray pictureJpeg()
+{
+    QImage image(1280, 720, QImage::Format_RGB888);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 720);
+    sky.setColorAt(0, QColor(40, 110, 200));
+    sky.setColorAt(1, QColor(240, 170, 90));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor(60, 70, 60));
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(QPolygon({QPoint(0, 720), QPoint(380, 260), QPoint(700, 720)}));
+    painter.drawPolygon(QPolygon({QPoint(500, 720), QPoint(900, 330), QPoint(1280, 720)}));
+    painter.end();
+    return encodeJpeg(image, 90);
+}
+
+QByteArray watchPage()
+{
+    return QByteArray("<html><head><meta name=\"title\" content=\"Mountains at Dawn &amp; Dusk - 4K Timelapse\">\n"
+                      "<meta itemprop=\"interactionCount\" content=\"1234567\">\n"
+                      "<meta itemprop=\"datePublished\" content=\"2024-05-03T07:00:00-07:00\">\n"
+                      "var ytInitialPlayerResponse = {\"videoDetails\":{\"videoId\":\"")
+        + kVideoId + "\",\"lengthSeconds\":\"3725\"}};\n"
+        + "<link itemprop=\"thumbnailUrl\" href=\"https://i.ytimg.com/vi/" + kVideoId + "/maxresdefault.jpg\">\n";
+}
+
+QString listing()
+{
+    return QStringLiteral(
+        "ID  EXT   RESOLUTION FPS CH |   FILESIZE   TBR PROTO | VCODEC\n"
+        "---------------------------------------------------------------------\n"
+        "140 m4a   audio only      2 |    3.05MiB  130k https | audio only\n"
+        "17  3gp   176x144     12  1 |    1.12MiB   47k https | mp4v.20.3\n"
+        "160 mp4   256x144     30    |    1.80MiB   77k https | avc1.4d400c\n"
+        "133 mp4   426x240     30    |    3.98MiB  170k https | avc1.4d4015\n"
+        "18  mp4   640x360     30  2 |   14.83MiB  633k https | avc1.42001E\n"
+        "135 mp4   854x480     30    |   14.55MiB  622k https | avc1.4d401f\n"
+        "136 mp4   1280x720    30    |   27.71MiB 1184k https | avc1.4d401f\n"
+        "137 mp4   1920x1080   30    |   51.90MiB 2218k https | avc1.640028\n"
+        "271 webm  2560x1440   30    |  135.66MiB 5798k https | vp9\n"
+        "313 webm  3840x2160   30    |  343.87MiB 14696k https | vp9\n");
+}
+
+void settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget &window, const QString &folder, const QString &name)
+{
+    QCoreApplication::processEvents();
+    return window.grab().save(folder + u'/' + name + QStringLiteral(".png"), "PNG");
+}
+
+bool makeExecutable(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return false;
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+int screenshotsCommand(const QStringList &args)
+{
+    QTextStream err(stderr);
+    if (args.size() != 1) {
+        err << "usage: vellora-tool screenshots OUTDIR\n";
+        return 2;
+    }
+    const QString out = QDir(args.first()).absolutePath();
+    QDir().mkpath(out);
+    QTemporaryDir world;
+    const QString root = world.path() + u'/';
+
+    const QString app = root + QStringLiteral("app/");
+    QDir().mkpath(app + QStringLiteral("Languages"));
+    for (const char *language : {"English.txt", "Spanish.txt"})
+        QFile::copy(QStringLiteral(VELLORA_APP_DIR "/Languages/") + QLatin1String(language),
+                    app + QStringLiteral("Languages/") + QLatin1String(language));
+    const QString listingPath = root + QStringLiteral("listing.txt");
+    QFile listingFile(listingPath);
+    if (!listingFile.open(QIODevice::WriteOnly))
+        return 1;
+    listingFile.write(listing().toUtf8());
+    listingFile.close();
+    // The stand-in extractor takes a moment, so that the searching state can be seen.
+    if (!makeExecutable(app + QStringLiteral("veraved.e32"),
+                        "#!/bin/sh\nsleep 1\ncat \"" + QFile::encodeName(listingPath) + "\"\n"))
+        return 1;
+
+    LoopbackHttpServer server;
+    server.route("/watch", {200, watchPage()});
+    server.route(QByteArray("/vi/") + kVideoId + "/maxresdefault.jpg", {200, pictureJpeg()});
+
+    AppEnvironment environment{AppFolders::formed(app, root + QStringLiteral("tmp"), root + QStringLiteral("cache"),
+                                                  root + QStringLiteral("config"), root + QStringLiteral("Documents")),
+                               OsVersion::current(), SiteAddresses::standard(), ComponentDigests::shipped()};
+    environment.sites.watchBase = server.base();
+    environment.sites.imageBase = server.base();
+    setMessageBoxHandler([](const MessageBoxRequest &) { return MessageAnswer::Ok; });
+    setShellHandler([](const QUrl &) { return true; });
+
+    HistoryStore history(environment.folders);
+    history.AgregarEnHistorial(QStringLiteral("aaaaaaaaaaa"), QStringLiteral("Learning the piano in 30 days"));
+    history.AgregarEnHistorial(QStringLiteral("bbbbbbbbbbb"),
+                               QStringLiteral("A very long title that goes on and on well past fifty characters"));
+
+    bool saved = true;
+    for (const QString &language : {QStringLiteral("English (English)"), QStringLiteral("Español (Spanish)")}) {
+        const QString suffix = language.contains(QStringLiteral("English")) ? QStringLiteral("-en")
+                                                                                            : QStringLiteral("-es");
+        TFrmVellora window(environment);
+        window.applyLanguage(language);
+        window.show();
+        settle(50);
+        saved &= save(window, out, QStringLiteral("1-start") + suffix);
+
+        QTimer::singleShot(600, &window, [&] { saved &= save(window, out, QStringLiteral("2-analysing") + suffix); });
+        window.EdtEnlace->setText(QStringLiteral("https://youtu.be/") + QLatin1String(kVideoId));
+        window.analyseLink(window.EdtEnlace->text(), LinkInput::Typed);
+        settle(50);
+        saved &= save(window, out, QStringLiteral("3-variants") + suffix);
+
+        window.showMessage(window.text(QStringLiteral("MessagePanel_URLInvalida")), 2);
+        settle(500);
+        saved &= save(window, out, QStringLiteral("4-message") + suffix);
+
+        window.BtnHistorial->click();
+        settle(50);
+        saved &= save(window, out, QStringLiteral("5-history") + suffix);
+        window.hideHistoryDropDown();
+    }
+    setMessageBoxHandler({});
+    setShellHandler({});
+    if (!saved) {
+        err << "some pictures could not be written to " << out << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "pictures written to " << out << '\n';
+    return 0;
+}
