@@ -23,9 +23,10 @@ void escapeOnError(j_common_ptr info)
 
 void silence(j_common_ptr) {}
 
-// Decodes at 1/denominator of the full size into a 24-bit image. Only plain data lives across
-// the setjmp, so the jump back on an error leaves nothing behind.
-bool decodeJpeg(const QByteArray &jpeg, int denominator, QImage &result)
+// Decodes the picture already reduced for the box (1/1, 1/2, 1/4 or 1/8, chosen from its full
+// size) into a 24-bit image. Only plain data lives across the setjmp, so the jump back on an
+// error leaves nothing behind.
+bool decodeReducedForBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QImage &result)
 {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
@@ -41,7 +42,8 @@ bool decodeJpeg(const QByteArray &jpeg, int denominator, QImage &result)
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned int>(denominator);
+    info.scale_denom = static_cast<unsigned int>(
+        reducedDecodingScale(int(info.image_width), int(info.image_height), boxWidth, boxHeight));
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     result = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
@@ -54,26 +56,6 @@ bool decodeJpeg(const QByteArray &jpeg, int denominator, QImage &result)
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-bool readJpegSize(const QByteArray &jpeg, int &width, int &height)
-{
-    jpeg_decompress_struct info{};
-    JpegErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = escapeOnError;
-    errors.base.output_message = silence;
-    if (setjmp(errors.escape)) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&info, TRUE);
-    width = int(info.image_width);
-    height = int(info.image_height);
     jpeg_destroy_decompress(&info);
     return true;
 }
@@ -154,12 +136,8 @@ std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, 
 {
     if (boxWidth <= 0 || boxHeight <= 0)
         return std::nullopt;
-    int fullWidth = 0;
-    int fullHeight = 0;
-    if (!readJpegSize(jpeg, fullWidth, fullHeight))
-        return std::nullopt;
     QImage decoded;
-    if (!decodeJpeg(jpeg, reducedDecodingScale(fullWidth, fullHeight, boxWidth, boxHeight), decoded))
+    if (!decodeReducedForBox(jpeg, boxWidth, boxHeight, decoded))
         return std::nullopt;
     const int w = decoded.width();
     const int h = decoded.height();
