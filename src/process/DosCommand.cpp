@@ -6,16 +6,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -172,11 +169,6 @@ public:
     {
         std::lock_guard lock(mutex_);
         return std::exchange(value_, QString());
-    }
-    qsizetype Length()
-    {
-        std::lock_guard lock(mutex_);
-        return value_.size();
     }
 
 private:
