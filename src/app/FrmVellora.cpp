@@ -1023,10 +1023,7 @@ std::optional<QString> TFrmVellora::droppedLink(const QMimeData *dragged) const
 
 void TFrmVellora::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (BtnAnalizar->isEnabled() && droppedLink(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragMoveEvent(event);
 }
 
 void TFrmVellora::dragMoveEvent(QDragMoveEvent *event)

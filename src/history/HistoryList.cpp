@@ -1,9 +1,7 @@
 #include "history/HistoryList.h"
 
 #include "app/FolderTree.h"
-#include "platform/AtomicFile.h"
-#include "platform/TextLines.h"
-#include "settings/IniDocument.h"
+#include "history/HistoryStore.h"
 #include "sources/LinkRecognition.h"
 
 #include <QDir>
@@ -21,17 +19,12 @@ QString historyCaption(const QString &title, bool trimFirst)
 
 void removeUnusedThumbnails(const AppFolders &folders)
 {
-    const QString historyPath = folders.userDataFolder + QStringLiteral("Historial.vlf");
     QStringList lines;
-    if (QFileInfo::exists(historyPath)) {
-        QByteArray bytes;
-        if (!readWholeFile(historyPath, bytes))
-            return;
-        const QString text = IniDocument::decode(bytes);
-        if (!trimControlAndBlank(text).isEmpty())
-            lines = splitLines(text);
-    }
-    if (lines.isEmpty()) {
+    if (!HistoryStore(folders).lines(lines))
+        return;
+    const bool blank = std::all_of(lines.begin(), lines.end(),
+                                   [](const QString &line) { return trimControlAndBlank(line).isEmpty(); });
+    if (blank) {
         deleteFolderTree(folders.thumbnailFolder);
         return;
     }

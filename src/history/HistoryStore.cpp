@@ -61,6 +61,13 @@ HistoryStore::Loaded HistoryStore::load(QStringList &lines, QString &text) const
     return Loaded::Read;
 }
 
+bool HistoryStore::lines(QStringList &lines) const
+{
+    QString text;
+    lines.clear();
+    return load(lines, text) != Loaded::Failed;
+}
+
 void HistoryStore::save(const QStringList &lines) const
 {
     if (QDir().mkpath(QFileInfo(path_).absolutePath()))

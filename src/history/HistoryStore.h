@@ -35,6 +35,9 @@ public:
     // By id when the text is a video link, otherwise the folded title contains the folded text.
     QList<HistoryEntry> search(const QString &searchText);
 
+    // The file's lines as they stand (none when it does not exist); false when it cannot be read.
+    bool lines(QStringList &lines) const;
+
 private:
     enum class Loaded { Missing, Failed, Read };
     Loaded load(QStringList &lines, QString &text) const;

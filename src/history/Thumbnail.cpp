@@ -23,6 +23,15 @@ void escapeOnError(j_common_ptr info)
 
 void silence(j_common_ptr) {}
 
+// Errors jump back to the caller's setjmp instead of ending the process; warnings stay quiet.
+jpeg_error_mgr *escapingErrors(JpegErrorManager &errors)
+{
+    jpeg_error_mgr *manager = jpeg_std_error(&errors.base);
+    manager->error_exit = escapeOnError;
+    manager->output_message = silence;
+    return manager;
+}
+
 // Decodes the picture already reduced for the box (1/1, 1/2, 1/4 or 1/8, chosen from its full
 // size) into a 24-bit image. Only plain data lives across the setjmp, so the jump back on an
 // error leaves nothing behind.
@@ -30,9 +39,7 @@ bool decodeReducedForBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QI
 {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = escapeOnError;
-    errors.base.output_message = silence;
+    info.err = escapingErrors(errors);
     unsigned char *row = nullptr;
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
@@ -164,9 +171,7 @@ QByteArray encodeJpeg(const QImage &image, int quality)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     JpegErrorManager errors{};
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = escapeOnError;
-    errors.base.output_message = silence;
+    info.err = escapingErrors(errors);
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     if (setjmp(errors.escape)) {

@@ -28,7 +28,6 @@ public:
 
     QString text(const QString &key) const { return texts_.value(key); }
     QString format(const QString &key, const QStringList &arguments) const;
-    bool isEmpty() const { return texts_.isEmpty(); }
 
 private:
     QHash<QString, QString> texts_;
