@@ -1,4 +1,4 @@
-#include "app/FolderTree.h"
+#include "platform/FolderTree.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "settings/IniDocument.h"
 
-#include "sources/LinkRecognition.h"
+#include "platform/TextLines.h"
 
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 #include "sources/LinkRecognition.h"
 
+#include "platform/TextLines.h"
 #include "sources/SiteAddresses.h"
 
 namespace {
@@ -66,17 +67,6 @@ qsizetype secondSitePathStart(const PreparedLink &link)
 }
 
 } // namespace
-
-QString trimControlAndBlank(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString DecodeUrlText(const QString &text)
 {

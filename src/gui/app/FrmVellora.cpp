@@ -1,6 +1,6 @@
 #include "app/FrmVellora.h"
 
-#include "app/FolderTree.h"
+#include "platform/FolderTree.h"
 #include "app/Pictures.h"
 #include "app/ProductInfo.h"
 #include "app/ThumbnailCache.h"

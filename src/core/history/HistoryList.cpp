@@ -1,8 +1,8 @@
 #include "history/HistoryList.h"
 
-#include "app/FolderTree.h"
+#include "platform/FolderTree.h"
 #include "history/HistoryStore.h"
-#include "sources/LinkRecognition.h"
+#include "platform/TextLines.h"
 
 #include <QDir>
 #include <QFile>

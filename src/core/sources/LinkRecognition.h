@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextLines.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,9 +16,6 @@ struct VideoRef {
 
     friend bool operator==(const VideoRef &, const VideoRef &) = default;
 };
-
-// Removes every leading and trailing character with a code of U+0020 or below.
-QString trimControlAndBlank(const QString &text);
 
 QString DecodeUrlText(const QString &text);
 
