@@ -1,6 +1,7 @@
 #include "app/ThumbnailCache.h"
 
 #include "history/Thumbnail.h"
+#include "history/ThumbnailFiles.h"
 #include "http/HTTPGet.h"
 #include "platform/AtomicFile.h"
 
@@ -10,14 +11,14 @@
 
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId)
 {
-    return folders.thumbnailFolder + videoId + QStringLiteral(".jpg");
+    return thumbnailFile(folders.thumbnailFolder, videoId);
 }
 
 void fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId,
                              bool maxresAvailable)
 {
     const QString path = cachedThumbnailPath(folders, videoId);
-    if (QFileInfo::exists(path) || videoId.isEmpty())
+    if (path.isEmpty() || QFileInfo::exists(path))
         return;
     if (!QDir().mkpath(folders.thumbnailFolder))
         return;

@@ -5,9 +5,10 @@
 
 #include <QString>
 
-// The analysis's thumbnail: thumbnail folder + id + ".jpg". When it is not cached yet it is
-// fetched (waiting in the event loop): the maximum-resolution picture, fitted to 320 x 180 and
-// saved back, or the medium one as it comes. A failed fetch leaves no file behind.
+// The analysis's thumbnail: thumbnail folder + id + ".jpg" (empty for an id that cannot name a
+// file). When it is not cached yet it is fetched (waiting in the event loop): the
+// maximum-resolution picture, fitted to 320 x 180 and saved back, or the medium one as it comes.
+// A failed fetch leaves no file behind.
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId);
 void fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId,
                              bool maxresAvailable);
