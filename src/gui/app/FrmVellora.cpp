@@ -8,6 +8,7 @@
 #include "app/VideoInfoText.h"
 #include "formats/FormatProbe.h"
 #include "help/PrereqMenu.h"
+#include "history/HistoryCommands.h"
 #include "history/HistoryList.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
@@ -473,6 +474,21 @@ void TFrmVellora::connectReactions()
         if (reason == QSystemTrayIcon::Trigger)
             bringForward();
     });
+    // The History Manager sub-menu.
+    auto *historyCommands = new HistoryCommands(environment_.folders, this);
+    historyCommands->Text = [this](const QString &key) { return text(key); };
+    historyCommands->OnHideDropDown = [this] { hideHistoryDropDown(); };
+    historyCommands->OnFillDropDown = [this] {
+        LlenarLstHistorialTodos();
+        return LstHistorial->count();
+    };
+    historyCommands->OnShowMessage = [this](const QString &message, int kind) { showMessage(message, kind); };
+    historyCommands->CurrentVideoId = [this] { return currentVideoId; };
+    historyCommands->OnCleanDialogClosed = [this] { EdtEnlace->setFocus(); };
+    connect(MnuRespaldarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuRespaldarHistorialClick);
+    connect(MnuImportarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuImportarHistorialClick);
+    connect(MnuLimpiarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuLimpiarHistorialClick);
+
     for (QMenu *menu : {MnuArchivo, MnuOpciones, MnuAyuda}) {
         connect(menu, &QMenu::aboutToShow, this, [this] {
             OcultarPnlMsgs();

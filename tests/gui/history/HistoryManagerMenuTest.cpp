@@ -1,0 +1,96 @@
+#include "app/FrmVellora.h"
+
+#include "app/Pictures.h"
+#include "history/FrmHistorial.h"
+#include "history/HistoryStore.h"
+#include "history/Thumbnail.h"
+#include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
+#include "support/TestFolders.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+AppEnvironment environmentFor(const TestFolders &world)
+{
+    return {world.folders(), OsVersion::current(), SiteAddresses::standard(), ComponentDigests::shipped()};
+}
+
+class HistoryManagerMenu : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        setFileDialogHandler({});
+        setMessageBoxHandler({});
+    }
+    TestFolders world;
+};
+
+// Import through the sub-menu, confirmed; the drop-down then lists the imported entries, with the
+// placeholder picture where no thumbnail is cached.
+TEST_F(HistoryManagerMenu, ImportedEntriesShowInTheDropDownWithPlaceholders)
+{
+    TFrmVellora window(environmentFor(world));
+    window.show();
+    HistoryStore(world.folders()).AgregarEnHistorial(u"old"_qs, u"Old entry"_qs);
+    const QString source = world.root() + u"backup.vlhist"_qs;
+    writeFile(source, "cached>Has a thumbnail\n../../x>Hostile id\nplain>No thumbnail\n");
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    writeFile(world.folders().thumbnailFolder + u"cached.jpg"_qs, encodeJpeg(picture));
+    int questions = 0;
+    setFileDialogHandler([&](const FileDialogRequest &) { return source; });
+    setMessageBoxHandler([&](const MessageBoxRequest &) {
+        ++questions;
+        return MessageAnswer::Yes;
+    });
+
+    window.MnuImportarHistorial->trigger();
+    EXPECT_EQ(questions, 1);
+    window.BtnHistorial->click();
+
+    ASSERT_TRUE(window.PnlHistorial->isVisible());
+    ASSERT_EQ(window.LstHistorial->count(), 3);
+    EXPECT_EQ(window.LstHistorial->item(0)->text(), u" Has a thumbnail"_qs);
+    EXPECT_EQ(window.LstHistorial->item(1)->text(), u" Hostile id"_qs);
+    EXPECT_EQ(window.LstHistorial->item(2)->text(), u" No thumbnail"_qs);
+    const QImage placeholder = Pictures::defaultThumbnail(80, 45).toImage().convertToFormat(QImage::Format_RGB32);
+    auto shown = [&](int row) {
+        return window.LstHistorial->item(row)->icon().pixmap(80, 45).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    EXPECT_NE(shown(0), placeholder);
+    EXPECT_EQ(shown(1), placeholder);
+    EXPECT_EQ(shown(2), placeholder);
+}
+
+TEST_F(HistoryManagerMenu, CleanFromTheMenuKeepsTheCurrentVideosThumbnail)
+{
+    TFrmVellora window(environmentFor(world));
+    window.show();
+    HistoryStore store(world.folders());
+    store.AgregarEnHistorial(u"gone"_qs, u"Gone"_qs);
+    store.AgregarEnHistorial(u"shown"_qs, u"Shown"_qs);
+    writeFile(world.folders().thumbnailFolder + u"gone.jpg"_qs, "jpeg");
+    writeFile(world.folders().thumbnailFolder + u"shown.jpg"_qs, "jpeg");
+    window.currentVideoId = u"shown"_qs;
+    setMessageBoxHandler([](const MessageBoxRequest &) { return MessageAnswer::Yes; });
+
+    window.MnuLimpiarHistorial->trigger();
+    auto *dialog = window.findChild<TFrmHistorial *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parentWidget(), &window);
+    dialog->BtnLimpiar->click();
+
+    EXPECT_FALSE(QFileInfo::exists(store.path()));
+    EXPECT_FALSE(QFileInfo::exists(world.folders().thumbnailFolder + u"gone.jpg"_qs));
+    EXPECT_TRUE(QFileInfo::exists(world.folders().thumbnailFolder + u"shown.jpg"_qs));
+}
+
+} // namespace
