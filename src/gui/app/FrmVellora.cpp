@@ -18,6 +18,7 @@
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "settings/ConfigFile.h"
+#include "settings/LanguageKeys.h"
 #include "sources/WatchPage.h"
 
 #include <QAction>
@@ -429,6 +430,7 @@ void TFrmVellora::connectReactions()
         OcultarPnlMsgs();
         if (PnlHistorial->isVisible()) {
             hideHistoryDropDown();
+            LstHistorial->clear();
             EdtEnlace->setFocus();
             EdtEnlace->end(false);
             return;
@@ -488,6 +490,9 @@ void TFrmVellora::connectReactions()
     connect(MnuRespaldarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuRespaldarHistorialClick);
     connect(MnuImportarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuImportarHistorialClick);
     connect(MnuLimpiarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuLimpiarHistorialClick);
+    // Off while a download window is open: its job adds to the history the commands replace.
+    for (QMenu *menu : {MnuArchivo, MnuOpciones})
+        connect(menu, &QMenu::aboutToShow, this, [this] { MnuHistorial->setEnabled(!downloadWindowOpen); });
 
     for (QMenu *menu : {MnuArchivo, MnuOpciones, MnuAyuda}) {
         connect(menu, &QMenu::aboutToShow, this, [this] {
@@ -507,7 +512,7 @@ void TFrmVellora::connectReactions()
     for (QWidget *widget : std::initializer_list<QWidget *>{EdtEnlace, BtnAnalizar, Panel2, PnlVideo, ImgThumbVideo,
                                                              LblFondoTituloVideo, LblTituloVideo, PnlInfoInicio, Image1,
                                                              Image2, Label2, Label3, ImgBtnYTInfo, Panel1, Label1,
-                                                             LstHistorial, LstHistorial->viewport()})
+                                                             LstHistorial, LstHistorial->viewport(), BtnHistorial})
         widget->installEventFilter(this);
     ImgBtnYTInfo->setMouseTracking(true);
 }
@@ -529,6 +534,10 @@ bool TFrmVellora::eventFilter(QObject *watched, QEvent *event)
                     EdtEnlace->selectAll();
             });
         }
+        return false;
+    }
+    if (watched == BtnHistorial && type == QEvent::ToolTip) {
+        BtnHistorial->setToolTip(text(PnlHistorial->isVisible() ? HistoryTextKeys::kHideHint : HistoryTextKeys::kShowHint));
         return false;
     }
     if (watched == BtnAnalizar && type == QEvent::MouseButtonRelease) {

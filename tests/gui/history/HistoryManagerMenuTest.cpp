@@ -9,6 +9,9 @@
 #include "support/TestFolders.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +28,12 @@ AppEnvironment environmentFor(const TestFolders &world)
 
 class HistoryManagerMenu : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        for (const QString &language : {u"English.txt"_qs, u"Spanish.txt"_qs})
+            writeFile(world.folders().languagesFolder + language,
+                      readFile(QStringLiteral(VELLORA_APP_DIR "/Languages/") + language));
+    }
     void TearDown() override
     {
         setFileDialogHandler({});
@@ -91,6 +100,42 @@ TEST_F(HistoryManagerMenu, CleanFromTheMenuKeepsTheCurrentVideosThumbnail)
     EXPECT_FALSE(QFileInfo::exists(store.path()));
     EXPECT_FALSE(QFileInfo::exists(world.folders().thumbnailFolder + u"gone.jpg"_qs));
     EXPECT_TRUE(QFileInfo::exists(world.folders().thumbnailFolder + u"shown.jpg"_qs));
+}
+
+QString hintOf(QToolButton *button)
+{
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(button, &hover);
+    return button->toolTip();
+}
+
+TEST_F(HistoryManagerMenu, HistoryButtonHintFollowsTheDropDownAndHidingEmptiesIt)
+{
+    TFrmVellora window(environmentFor(world));
+    window.show();
+    HistoryStore(world.folders()).AgregarEnHistorial(u"id1"_qs, u"One"_qs);
+    EXPECT_EQ(hintOf(window.BtnHistorial), u"Show History"_qs);
+
+    window.BtnHistorial->click();
+    ASSERT_TRUE(window.PnlHistorial->isVisible());
+    EXPECT_EQ(window.LstHistorial->count(), 1);
+    EXPECT_EQ(hintOf(window.BtnHistorial), u"Hide History"_qs);
+
+    window.BtnHistorial->click();
+    EXPECT_FALSE(window.PnlHistorial->isVisible());
+    EXPECT_EQ(window.LstHistorial->count(), 0);
+    EXPECT_EQ(hintOf(window.BtnHistorial), u"Show History"_qs);
+}
+
+TEST_F(HistoryManagerMenu, SubMenuIsOffWhileADownloadWindowIsOpen)
+{
+    TFrmVellora window(environmentFor(world));
+    window.downloadWindowOpen = true;
+    Q_EMIT window.MnuArchivo->aboutToShow();
+    EXPECT_FALSE(window.MnuHistorial->isEnabled());
+    window.downloadWindowOpen = false;
+    Q_EMIT window.MnuArchivo->aboutToShow();
+    EXPECT_TRUE(window.MnuHistorial->isEnabled());
 }
 
 } // namespace
