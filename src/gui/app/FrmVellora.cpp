@@ -687,10 +687,11 @@ void TFrmVellora::addHistoryRows(const QList<HistoryEntryView> &rows)
     LstHistorial->setUpdatesEnabled(false);
     LstHistorial->clear();
     for (const HistoryEntryView &row : rows) {
-        auto *item = new QListWidgetItem(row.caption, LstHistorial);
+        // Titles may come from an imported file: they show without control characters, cut.
+        auto *item = new QListWidgetItem(displaySafeText(row.caption, row.caption.size()), LstHistorial);
         item->setData(Qt::UserRole, row.videoId);
         item->setData(Qt::UserRole + 1, row.storedTitle);
-        item->setToolTip(u' ' + row.storedTitle + QStringLiteral(" \n\n ")
+        item->setToolTip(u' ' + displaySafeText(row.storedTitle, 300) + QStringLiteral(" \n\n ")
                          + CanonicalLink({VideoRef::kMainService, row.videoId}) + QStringLiteral(" \n"));
         QPixmap picture = placeholder;
         QByteArray jpeg;

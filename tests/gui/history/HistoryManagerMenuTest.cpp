@@ -102,6 +102,25 @@ TEST_F(HistoryManagerMenu, CleanFromTheMenuKeepsTheCurrentVideosThumbnail)
     EXPECT_TRUE(QFileInfo::exists(world.folders().thumbnailFolder + u"shown.jpg"_qs));
 }
 
+TEST_F(HistoryManagerMenu, ImportedTitlesShowWithoutControlCharactersAndCut)
+{
+    TFrmVellora window(environmentFor(world));
+    window.show();
+    const QByteArray hostile = "esc>Red\x1B[31m title\tand\xE2\x80\xAE reversed\n"
+                               "long>" + QByteArray(200000, 'w') + "\n";
+    writeFile(HistoryStore(world.folders()).path(), hostile);
+    window.BtnHistorial->click();
+    ASSERT_EQ(window.LstHistorial->count(), 2);
+    EXPECT_EQ(window.LstHistorial->item(0)->text(), u" Red [31m title and  reversed"_qs);
+    for (int row = 0; row < 2; ++row) {
+        for (const QString &shown : {window.LstHistorial->item(row)->text(), window.LstHistorial->item(row)->toolTip()}) {
+            EXPECT_LT(shown.size(), 400);
+            EXPECT_FALSE(shown.contains(QChar(0x1B)));
+            EXPECT_FALSE(shown.contains(QChar(0x202E)));
+        }
+    }
+}
+
 QString hintOf(QToolButton *button)
 {
     QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
