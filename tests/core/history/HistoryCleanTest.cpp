@@ -2,6 +2,9 @@
 
 #include "history/HistoryStore.h"
 #include "history/ThumbnailFiles.h"
+#include "process/CommandLineSplit.h"
+#include "process/ToolCommands.h"
+#include "sources/SiteAddresses.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -123,6 +126,23 @@ TEST(ThumbnailFiles, OnlyPlainIdsNameAFile)
     for (const QString &id : {u"../x"_qs, u"a.b"_qs, u"a/b"_qs, u"é"_qs, u" a"_qs, QString()})
         EXPECT_TRUE(thumbnailFile(u"/t/"_qs, id).isEmpty()) << qPrintable(id);
     EXPECT_TRUE(thumbnailFile(QString(), u"abc"_qs).isEmpty());
+}
+
+// An id picked from an imported history reaches the extractor only inside the watch address:
+// one argument that starts with the site's address, never an option of its own.
+TEST(ImportedIds, StayInsideTheWatchAddressOfACommandLine)
+{
+    const SiteAddresses sites = SiteAddresses::standard();
+    const QStringList plain = splitCommandLine(probeCommandLine(u"/x/veraved.e32"_qs, watchUrl(sites, u"abc"_qs)));
+    for (const QString &id : {u"--exec=touch /tmp/x"_qs, u"a \"b\" --batch-file /etc/passwd"_qs, u"-o\t/tmp/y"_qs,
+                              u"x\ny"_qs}) {
+        const QStringList arguments = splitCommandLine(probeCommandLine(u"/x/veraved.e32"_qs, watchUrl(sites, id)));
+        ASSERT_EQ(arguments.size(), plain.size()) << qPrintable(id);
+        const qsizetype at = plain.indexOf(watchUrl(sites, u"abc"_qs));
+        ASSERT_GE(at, 0);
+        EXPECT_TRUE(arguments.at(at).startsWith(sites.watchBase + u"/watch?v="_qs)) << qPrintable(arguments.at(at));
+        EXPECT_FALSE(arguments.at(at).contains(u' '));
+    }
 }
 
 } // namespace
