@@ -28,9 +28,9 @@ TFrmHistorial::TFrmHistorial(const AppFolders &folders, const QString &currentVi
     setObjectName(QStringLiteral("FrmHistorial"));
     setFixedSize(kClientWidth, kClientHeight);
     setWindowModality(Qt::ApplicationModal);
-    setWindowTitle(text_(HistoryTextKeys::kCleanCaption));
+    setWindowTitle(text_(Key::FrmHistorial_Caption));
 
-    Label1 = new QLabel(text_(HistoryTextKeys::kCleanLabel), this);
+    Label1 = new QLabel(text_(Key::FrmHistorial_Label1_Caption), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setGeometry(10, 8, kClientWidth - 20, 32);
@@ -49,10 +49,10 @@ TFrmHistorial::TFrmHistorial(const AppFolders &folders, const QString &currentVi
     MnuChequearNada = PopupMenu1->addAction(QStringLiteral("Uncheck All"));
     MnuChequearNada->setObjectName(QStringLiteral("MnuChequearNada"));
 
-    BtnLimpiar = new QPushButton(text_(HistoryTextKeys::kCleanButton), this);
+    BtnLimpiar = new QPushButton(text_(Key::BtnLimpiar_Caption), this);
     BtnLimpiar->setObjectName(QStringLiteral("BtnLimpiar"));
     BtnLimpiar->setGeometry(kClientWidth - 10 - 2 * 90 - 8, kClientHeight - 34, 90, 25);
-    BtnCancelar = new QPushButton(text_(HistoryTextKeys::kCancelButton), this);
+    BtnCancelar = new QPushButton(text_(Key::BtnCancelar_Caption), this);
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     BtnCancelar->setGeometry(kClientWidth - 10 - 90, kClientHeight - 34, 90, 25);
     BtnLimpiar->setAutoDefault(false);
@@ -120,8 +120,8 @@ void TFrmHistorial::updateCleanButton()
 void TFrmHistorial::BtnLimpiarClick()
 {
     MessageBoxRequest question;
-    question.caption = text_(HistoryTextKeys::kConfirmationCaption);
-    question.text = text_(HistoryTextKeys::kCleanQuestion);
+    question.caption = text_(Key::MessageBox_Confirmation_Caption);
+    question.text = text_(Key::MessageBox_LimpiarHistorial_Text);
     question.icon = MessageIcon::Question;
     question.buttons = MessageButtons::YesNo;
     askMessageBox(this, question, [this](MessageAnswer answer) {

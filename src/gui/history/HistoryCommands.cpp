@@ -42,13 +42,13 @@ void HistoryCommands::MnuRespaldarHistorialClick()
     // Filling the drop-down repairs the file and cuts it to the limit, so the copy is the repaired file.
     const int rows = OnFillDropDown ? OnFillDropDown() : static_cast<int>(HistoryStore(folders_).read().size());
     if (rows == 0) {
-        showMessage(text(HistoryTextKeys::kHistoryEmpty), 1);
+        showMessage(text(Key::MessagePanel_HistorialVacio), 1);
         return;
     }
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Save;
-    request.title = text(HistoryTextKeys::kSaveDialogTitle);
-    request.filter = dialogFilter(text(HistoryTextKeys::kSaveDialogFilter));
+    request.title = text(Key::FrmVellora_SaveDialog1_Title);
+    request.filter = dialogFilter(text(Key::FrmVellora_SaveDialog1_Filter));
     request.folder = saveDialogFolder;
     request.fileName = QDir(saveDialogFolder).filePath(backupFileName(QDate::currentDate()));
     request.defaultSuffix = kBackupExtension;
@@ -57,7 +57,7 @@ void HistoryCommands::MnuRespaldarHistorialClick()
             return;
         self->saveDialogFolder = folderOf(target);
         if (!backupHistory(HistoryStore(self->folders_), target))
-            self->showMessage(self->text(HistoryTextKeys::kBackupFailed), 2);
+            self->showMessage(self->text(Key::ErrorRespaldandoHistorial), 2);
     });
 }
 
@@ -67,8 +67,8 @@ void HistoryCommands::MnuImportarHistorialClick()
         OnHideDropDown();
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Open;
-    request.title = text(HistoryTextKeys::kOpenDialogTitle);
-    request.filter = dialogFilter(text(HistoryTextKeys::kOpenDialogFilter));
+    request.title = text(Key::FrmVellora_OpenDialog1_Title);
+    request.filter = dialogFilter(text(Key::FrmVellora_OpenDialog1_Filter));
     request.folder = openDialogFolder;
     request.defaultSuffix = kBackupExtension;
     chooseFile(window_, request, [self = QPointer(this)](const QString &source) {
@@ -76,15 +76,15 @@ void HistoryCommands::MnuImportarHistorialClick()
             return;
         self->openDialogFolder = folderOf(source);
         MessageBoxRequest question;
-        question.caption = self->text(HistoryTextKeys::kConfirmationCaption);
-        question.text = self->text(HistoryTextKeys::kImportQuestion);
+        question.caption = self->text(Key::MessageBox_Confirmation_Caption);
+        question.text = self->text(Key::MessageBox_ImportarHistorial_Text);
         question.icon = MessageIcon::Question;
         question.buttons = MessageButtons::YesNo;
         askMessageBox(self->window_, question, [self, source](MessageAnswer answer) {
             if (!self || answer != MessageAnswer::Yes)
                 return;
             if (!importHistory(source, HistoryStore(self->folders_)))
-                self->showMessage(self->text(HistoryTextKeys::kImportFailed), 2);
+                self->showMessage(self->text(Key::MessagePanel_ErrorImportandoHistorial), 2);
         });
     });
 }

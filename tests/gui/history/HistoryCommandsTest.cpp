@@ -47,7 +47,7 @@ protected:
     {
         QDir().mkpath(world.folders().documentsFolder);
         commands.Text = [](const QString &key) {
-            if (key == HistoryTextKeys::kSaveDialogFilter || key == HistoryTextKeys::kOpenDialogFilter)
+            if (key == Key::FrmVellora_SaveDialog1_Filter || key == Key::FrmVellora_OpenDialog1_Filter)
                 return u"Vellora History Backup (*.vlhist)|*.vlhist"_qs;
             return u"<"_qs + key + u'>';
         };

@@ -61,18 +61,18 @@ TEST_F(HistoryManagerMenu, ImportedEntriesShowInTheDropDownWithPlaceholders)
         return MessageAnswer::Yes;
     });
 
-    window.MnuImportarHistorial->trigger();
+    window.ui().MnuImportarHistorial->trigger();
     EXPECT_EQ(questions, 1);
-    window.BtnHistorial->click();
+    window.ui().BtnHistorial->click();
 
-    ASSERT_TRUE(window.PnlHistorial->isVisible());
-    ASSERT_EQ(window.LstHistorial->count(), 3);
-    EXPECT_EQ(window.LstHistorial->item(0)->text(), u" Has a thumbnail"_qs);
-    EXPECT_EQ(window.LstHistorial->item(1)->text(), u" Hostile id"_qs);
-    EXPECT_EQ(window.LstHistorial->item(2)->text(), u" No thumbnail"_qs);
+    ASSERT_TRUE(window.ui().PnlHistorial->isVisible());
+    ASSERT_EQ(window.ui().LstHistorial->count(), 3);
+    EXPECT_EQ(window.ui().LstHistorial->item(0)->text(), u" Has a thumbnail"_qs);
+    EXPECT_EQ(window.ui().LstHistorial->item(1)->text(), u" Hostile id"_qs);
+    EXPECT_EQ(window.ui().LstHistorial->item(2)->text(), u" No thumbnail"_qs);
     const QImage placeholder = Pictures::defaultThumbnail(80, 45).toImage().convertToFormat(QImage::Format_RGB32);
     auto shown = [&](int row) {
-        return window.LstHistorial->item(row)->icon().pixmap(80, 45).toImage().convertToFormat(QImage::Format_RGB32);
+        return window.ui().LstHistorial->item(row)->icon().pixmap(80, 45).toImage().convertToFormat(QImage::Format_RGB32);
     };
     EXPECT_NE(shown(0), placeholder);
     EXPECT_EQ(shown(1), placeholder);
@@ -91,7 +91,7 @@ TEST_F(HistoryManagerMenu, CleanFromTheMenuKeepsTheCurrentVideosThumbnail)
     window.currentVideoId = u"shown"_qs;
     setMessageBoxHandler([](const MessageBoxRequest &) { return MessageAnswer::Yes; });
 
-    window.MnuLimpiarHistorial->trigger();
+    window.ui().MnuLimpiarHistorial->trigger();
     auto *dialog = window.findChild<TFrmHistorial *>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->parentWidget(), &window);
@@ -109,11 +109,11 @@ TEST_F(HistoryManagerMenu, ImportedTitlesShowWithoutControlCharactersAndCut)
     const QByteArray hostile = "esc>Red\x1B[31m title\tand\xE2\x80\xAE reversed\n"
                                "long>" + QByteArray(200000, 'w') + "\n";
     writeFile(HistoryStore(world.folders()).path(), hostile);
-    window.BtnHistorial->click();
-    ASSERT_EQ(window.LstHistorial->count(), 2);
-    EXPECT_EQ(window.LstHistorial->item(0)->text(), u" Red [31m title and  reversed"_qs);
+    window.ui().BtnHistorial->click();
+    ASSERT_EQ(window.ui().LstHistorial->count(), 2);
+    EXPECT_EQ(window.ui().LstHistorial->item(0)->text(), u" Red [31m title and  reversed"_qs);
     for (int row = 0; row < 2; ++row) {
-        for (const QString &shown : {window.LstHistorial->item(row)->text(), window.LstHistorial->item(row)->toolTip()}) {
+        for (const QString &shown : {window.ui().LstHistorial->item(row)->text(), window.ui().LstHistorial->item(row)->toolTip()}) {
             EXPECT_LT(shown.size(), 400);
             EXPECT_FALSE(shown.contains(QChar(0x1B)));
             EXPECT_FALSE(shown.contains(QChar(0x202E)));
@@ -133,28 +133,28 @@ TEST_F(HistoryManagerMenu, HistoryButtonHintFollowsTheDropDownAndHidingEmptiesIt
     TFrmVellora window(environmentFor(world));
     window.show();
     HistoryStore(world.folders()).AgregarEnHistorial(u"id1"_qs, u"One"_qs);
-    EXPECT_EQ(hintOf(window.BtnHistorial), u"Show History"_qs);
+    EXPECT_EQ(hintOf(window.ui().BtnHistorial), u"Show History"_qs);
 
-    window.BtnHistorial->click();
-    ASSERT_TRUE(window.PnlHistorial->isVisible());
-    EXPECT_EQ(window.LstHistorial->count(), 1);
-    EXPECT_EQ(hintOf(window.BtnHistorial), u"Hide History"_qs);
+    window.ui().BtnHistorial->click();
+    ASSERT_TRUE(window.ui().PnlHistorial->isVisible());
+    EXPECT_EQ(window.ui().LstHistorial->count(), 1);
+    EXPECT_EQ(hintOf(window.ui().BtnHistorial), u"Hide History"_qs);
 
-    window.BtnHistorial->click();
-    EXPECT_FALSE(window.PnlHistorial->isVisible());
-    EXPECT_EQ(window.LstHistorial->count(), 0);
-    EXPECT_EQ(hintOf(window.BtnHistorial), u"Show History"_qs);
+    window.ui().BtnHistorial->click();
+    EXPECT_FALSE(window.ui().PnlHistorial->isVisible());
+    EXPECT_EQ(window.ui().LstHistorial->count(), 0);
+    EXPECT_EQ(hintOf(window.ui().BtnHistorial), u"Show History"_qs);
 }
 
 TEST_F(HistoryManagerMenu, SubMenuIsOffWhileADownloadWindowIsOpen)
 {
     TFrmVellora window(environmentFor(world));
     window.downloadWindowOpen = true;
-    Q_EMIT window.MnuArchivo->aboutToShow();
-    EXPECT_FALSE(window.MnuHistorial->isEnabled());
+    Q_EMIT window.ui().MnuOpciones->aboutToShow();
+    EXPECT_FALSE(window.ui().MnuHistorial->isEnabled());
     window.downloadWindowOpen = false;
-    Q_EMIT window.MnuArchivo->aboutToShow();
-    EXPECT_TRUE(window.MnuHistorial->isEnabled());
+    Q_EMIT window.ui().MnuOpciones->aboutToShow();
+    EXPECT_TRUE(window.ui().MnuHistorial->isEnabled());
 }
 
 } // namespace
