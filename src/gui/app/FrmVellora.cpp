@@ -130,8 +130,6 @@ void TFrmVellora::connectReactions()
     connect(ui_.MnuRespaldarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuRespaldarHistorialClick);
     connect(ui_.MnuImportarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuImportarHistorialClick);
     connect(ui_.MnuLimpiarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuLimpiarHistorialClick);
-    // Off while a download window is open: its job adds to the history the commands replace.
-    connect(ui_.MnuOpciones, &QMenu::aboutToShow, this, [this] { ui_.MnuHistorial->setEnabled(!downloadWindowOpen); });
 
     for (QMenu *menu : {ui_.MnuArchivo, ui_.MnuOpciones, ui_.MnuAyuda}) {
         connect(menu, &QMenu::aboutToShow, this, [this] {

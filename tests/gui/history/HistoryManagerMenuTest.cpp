@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QHelpEvent>
-#include <QMenu>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -144,17 +143,6 @@ TEST_F(HistoryManagerMenu, HistoryButtonHintFollowsTheDropDownAndHidingEmptiesIt
     EXPECT_FALSE(window.ui().PnlHistorial->isVisible());
     EXPECT_EQ(window.ui().LstHistorial->count(), 0);
     EXPECT_EQ(hintOf(window.ui().BtnHistorial), u"Show History"_qs);
-}
-
-TEST_F(HistoryManagerMenu, SubMenuIsOffWhileADownloadWindowIsOpen)
-{
-    TFrmVellora window(environmentFor(world));
-    window.downloadWindowOpen = true;
-    Q_EMIT window.ui().MnuOpciones->aboutToShow();
-    EXPECT_FALSE(window.ui().MnuHistorial->isEnabled());
-    window.downloadWindowOpen = false;
-    Q_EMIT window.ui().MnuOpciones->aboutToShow();
-    EXPECT_TRUE(window.ui().MnuHistorial->isEnabled());
 }
 
 } // namespace
