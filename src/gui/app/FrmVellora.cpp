@@ -1064,6 +1064,14 @@ void TFrmVellora::dropEvent(QDropEvent *event)
     }
 }
 
+void TFrmVellora::analyseLinkFromOutside(const QString &link)
+{
+    QMimeData dropped;
+    dropped.setText(link);
+    QDropEvent drop(QPointF(0, 0), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    dropEvent(&drop);
+}
+
 void TFrmVellora::loadSettings()
 {
     const AppFolders &folders = environment_.folders;

@@ -60,6 +60,9 @@ public:
 
     // Another start asked this instance to come forward.
     void bringForward();
+    // A link from outside the window (the command line) is taken as a drop of it: refused
+    // silently while an analysis runs or when it is no video link.
+    void analyseLinkFromOutside(const QString &link);
 
     // Link intake and analysis.
     void analyseLink(const QString &text, LinkInput mode);
