@@ -57,18 +57,22 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vellora)
 set(CPACK_PACKAGE_VENDOR Quenfield)
 set(CPACK_PACKAGE_CONTACT "Quenfield <vellora@quenfield.com>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "download online videos and their audio")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "download online videos and their audio\n Paste or drop a video link into Vellora's small window. It lists the\n video and audio variants that can be downloaded, downloads the one you\n pick with live progress, joins or converts the pieces and keeps a history\n of what you fetched.")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Paste or drop a video link into Vellora's small window. It lists the video"
+  "and audio variants that can be downloaded, downloads the one you pick with"
+  "live progress, joins or converts the pieces and keeps a history of what"
+  "you fetched.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELLORA_HOMEPAGE})
-# The libraries' packages as the linker sees them, and what the program needs beside them: the
-# display plugins, its two external tools and the opener of files and addresses.
+# The libraries' packages (Qt 6, libcurl, libjpeg, OpenSSL ...) as the linker sees them, and what
+# the program needs beside them: the display plugins, its two external tools and the opener of
+# files and addresses.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, qt6-qpa-plugins, libcurl4, libjpeg62-turbo, libssl3, yt-dlp, ffmpeg, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, yt-dlp, ffmpeg, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
