@@ -61,7 +61,7 @@ protected:
 
     bool analysed() const
     {
-        return window->currentVideoId == kVideo && window->PnlVideo->isVisible() && window->BtnAnalizar->isEnabled();
+        return window->currentVideoId == kVideo && window->ui().PnlVideo->isVisible() && window->ui().BtnAnalizar->isEnabled();
     }
 
     QString runtimeFolder() const { return world.root() + u"run/"_qs; }
@@ -85,7 +85,7 @@ TEST_F(OutsideLinks, LinkOfALaterStartIsAnalysedByTheRunningWindow)
     EXPECT_EQ(later.acquire(u"https://youtu.be/TypicalVid1?t=4"_qs), SingleInstance::Outcome::AnotherRuns);
     EXPECT_TRUE(waitUntil([this] { return analysed(); }));
     EXPECT_FALSE(window->isMinimized());
-    EXPECT_EQ(window->EdtEnlace->text(), kCanonical);
+    EXPECT_EQ(window->ui().EdtEnlace->text(), kCanonical);
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(OutsideLinks, LinkOfThisStartIsAnalysedOnceTheLoopRuns)
     takeOutsideLinks(running, *window, u"https://www.youtube.com/shorts/TypicalVid1"_qs);
     EXPECT_TRUE(window->currentVideoId.isEmpty());
     EXPECT_TRUE(waitUntil([this] { return analysed(); }));
-    EXPECT_EQ(window->EdtEnlace->text(), kCanonical);
+    EXPECT_EQ(window->ui().EdtEnlace->text(), kCanonical);
 }
 
 TEST_F(OutsideLinks, RefusedSilentlyLikeADrop)
@@ -104,19 +104,19 @@ TEST_F(OutsideLinks, RefusedSilentlyLikeADrop)
     // Text that is no video link changes nothing and says nothing.
     window->analyseLinkFromOutside(u"just words"_qs);
     EXPECT_TRUE(window->currentVideoId.isEmpty());
-    EXPECT_TRUE(window->LblMensaje->text().isEmpty());
+    EXPECT_TRUE(window->ui().LblMensaje->text().isEmpty());
     EXPECT_EQ(server.requests("/watch"), 0);
 
     // While an analysis runs, another link is not taken.
     bool refusedWhileBusy = false;
     QTimer::singleShot(0, window.get(), [this, &refusedWhileBusy] {
         window->analyseLinkFromOutside(u"https://youtu.be/OtherVideo1"_qs);
-        refusedWhileBusy = !window->BtnAnalizar->isEnabled();
+        refusedWhileBusy = !window->ui().BtnAnalizar->isEnabled();
     });
     window->analyseLink(kCanonical, LinkInput::Typed);
     EXPECT_TRUE(waitUntil([this] { return analysed(); }));
     EXPECT_TRUE(refusedWhileBusy);
-    EXPECT_EQ(window->EdtEnlace->text(), kCanonical);
+    EXPECT_EQ(window->ui().EdtEnlace->text(), kCanonical);
     EXPECT_EQ(server.requests("/watch"), 1);
     EXPECT_TRUE(boxes.isEmpty());
 }

@@ -177,10 +177,8 @@ TEST(Program, LinkOfASecondStartGoesToTheRunningInstance)
     EXPECT_EQ(world.runToEnd(nullptr, {u"https://youtu.be/ABCDEFGHIJK"_qs}), 3);
     EXPECT_EQ(world.runToEnd(nullptr, {u"https://youtu.be/ABCDEFGHIJK"_qs, u"https://youtu.be/second12345"_qs}), 3);
     EXPECT_EQ(first->state(), QProcess::Running);
-    // The running window is analysing the link against the real site now; what it shows is the
-    // main window tests' business, so this one does not wait for it to end.
-    first->kill();
-    EXPECT_TRUE(first->waitForFinished(kProgramTimeoutMs));
+    // It may still be analysing the link; the end of the session ends that too.
+    endGracefully(*first);
 }
 
 TEST(Program, AnswersWithoutDisplayOrInstance)
