@@ -1,6 +1,6 @@
 # What a Linux desktop expects of an installed application: the launcher entry, the icon in
-# the hicolor theme, the software-centre metadata, a copyright file and a changelog; and the
-# Debian package that carries them with the program folder.
+# the hicolor theme, the software-centre metadata, a manual page, a copyright file and a
+# changelog; and the Debian package that carries them with the program folder.
 set(VELLORA_DESKTOP_ID com.quenfield.Vellora)
 set(VELLORA_HOMEPAGE https://vellora.quenfield.com)
 set(VELLORA_RELEASE_DATE 2025-01-15)
@@ -15,12 +15,17 @@ set(VELLORA_GENERATED_DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)
 configure_file(${VELLORA_DESKTOP_DIR}/${VELLORA_DESKTOP_ID}.metainfo.xml.in
                ${VELLORA_GENERATED_DESKTOP_DIR}/${VELLORA_DESKTOP_ID}.metainfo.xml @ONLY)
 configure_file(${VELLORA_DESKTOP_DIR}/changelog.in ${VELLORA_GENERATED_DESKTOP_DIR}/changelog @ONLY)
-add_custom_command(
-  OUTPUT ${VELLORA_GENERATED_DESKTOP_DIR}/changelog.gz
-  COMMAND ${GZIP} -9nkf ${VELLORA_GENERATED_DESKTOP_DIR}/changelog
-  DEPENDS ${VELLORA_GENERATED_DESKTOP_DIR}/changelog
-  COMMENT "Compressing the changelog")
-add_custom_target(vellora_changelog ALL DEPENDS ${VELLORA_GENERATED_DESKTOP_DIR}/changelog.gz)
+configure_file(${VELLORA_DESKTOP_DIR}/vellora.1 ${VELLORA_GENERATED_DESKTOP_DIR}/vellora.1 COPYONLY)
+# Compressed as Debian wants them: best compression, no name or time stamp inside.
+foreach(document IN ITEMS changelog vellora.1)
+  add_custom_command(
+    OUTPUT ${VELLORA_GENERATED_DESKTOP_DIR}/${document}.gz
+    COMMAND ${GZIP} -9nkf ${VELLORA_GENERATED_DESKTOP_DIR}/${document}
+    DEPENDS ${VELLORA_GENERATED_DESKTOP_DIR}/${document}
+    COMMENT "Compressing ${document}")
+endforeach()
+add_custom_target(vellora_documents ALL DEPENDS ${VELLORA_GENERATED_DESKTOP_DIR}/changelog.gz
+                                                ${VELLORA_GENERATED_DESKTOP_DIR}/vellora.1.gz)
 
 include(GNUInstallDirs)
 install(FILES ${VELLORA_DESKTOP_DIR}/${VELLORA_DESKTOP_ID}.desktop
@@ -31,6 +36,7 @@ install(FILES ${VELLORA_DESKTOP_DIR}/${VELLORA_DESKTOP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VELLORA_DESKTOP_DIR}/copyright ${VELLORA_GENERATED_DESKTOP_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vellora)
+install(FILES ${VELLORA_GENERATED_DESKTOP_DIR}/vellora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Renders the icon into the hicolor sizes, installs them and builds them into TARGET's
 # resources under ":/icons/<size>x<size>/apps/", where the window and the tray icon take them.

@@ -36,6 +36,7 @@ check_layout() {
   local app=${program%/*}
   for name in veraved.e32 zedida.d32; do [ -x "$app/$name" ] || fail "$name missing beside the program"; done
   for name in English Spanish; do [ -f "$app/Languages/$name.txt" ] || fail "$name.txt missing"; done
+  [ -f "$prefix/share/man/man1/vellora.1.gz" ] || fail "no manual page"
 
   local share=$prefix/share
   local desktop=$share/applications/$id.desktop
