@@ -8,6 +8,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
+#include "platform/SessionPlatform.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -46,6 +47,8 @@ int runVellora(int argc, char **argv)
     if (const std::optional<int> answered = commandLine.answer(stdout, stderr))
         return *answered;
 
+    if (const QByteArray platform = preferredQtPlatform(currentSessionDisplays()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProductInfo::kName);
     QApplication::setApplicationVersion(ProductInfo::kVersion);
