@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFileInfo>
 
 TaskbarProgress &TaskbarProgress::instance()
 {
@@ -9,9 +10,13 @@ TaskbarProgress &TaskbarProgress::instance()
     return progress;
 }
 
+// Connecting without a session bus would make the bus library try to launch one; the start of
+// the program must not wait for that.
 bool TaskbarProgress::setUp()
 {
-    available_ = recorder_ || QDBusConnection::sessionBus().isConnected();
+    const bool busKnown = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        || QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus"));
+    available_ = recorder_ || (busKnown && QDBusConnection::sessionBus().isConnected());
     return available_;
 }
 
