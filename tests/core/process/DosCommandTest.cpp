@@ -5,6 +5,7 @@
 #include "support/TestFolders.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -61,12 +62,6 @@ TEST(DosCommand, LinesArriveInOrderAcrossPieces)
         QStringList lines;
     } cases[] = {
         {"crlf", {u"emit"_qs, u"a\\r\\nb\\n"_qs}, {u"E:a"_qs, u"E:b"_qs}, {u"a"_qs, u"b"_qs}},
-        {"partial then completed",
-         {u"emit"_qs, u"abc"_qs, u"sleep"_qs, u"300"_qs, u"emit"_qs, u"def\\n"_qs},
-         {u"B:abc"_qs, u"E:abcdef"_qs}, {u"abcdef"_qs}},
-        {"cr ends a piece, lf starts the next",
-         {u"emit"_qs, u"a\\r"_qs, u"sleep"_qs, u"300"_qs, u"emit"_qs, u"\\nb\\n"_qs},
-         {u"E:a"_qs, u"E:b"_qs}, {u"a"_qs, u"b"_qs}},
         {"no final line end", {u"emit"_qs, u"x\\nlast"_qs}, {u"E:x"_qs, u"B:last"_qs, u"E:last"_qs}, {u"x"_qs, u"last"_qs}},
         {"nul dropped", {u"emit"_qs, u"a\\0b\\n"_qs}, {u"E:ab"_qs}, {u"ab"_qs}},
         {"standard error joins", {u"err"_qs, u"oops\n"_qs}, {u"E:oops"_qs}, {u"oops"_qs}},
@@ -86,6 +81,56 @@ TEST(DosCommand, LinesArriveInOrderAcrossPieces)
         EXPECT_FALSE(command.IsRunning());
         EXPECT_EQ(command.EndStatus(), esProcess);
     }
+}
+
+// The child writes the second piece only when told to, after the first has arrived on its own.
+TEST(DosCommand, LinesJoinAcrossSeparateWrites)
+{
+    const struct {
+        const char *name;
+        QString first;
+        QString firstEvent;
+        QString second;
+        QStringList events;
+        QStringList lines;
+    } cases[] = {
+        {"partial then completed", u"abc"_qs, u"B:abc"_qs, u"def\\n"_qs, {u"B:abc"_qs, u"E:abcdef"_qs}, {u"abcdef"_qs}},
+        {"cr ends a piece, lf starts the next", u"a\\r"_qs, u"E:a"_qs, u"\\nb\\n"_qs, {u"E:a"_qs, u"E:b"_qs},
+         {u"a"_qs, u"b"_qs}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDosCommand command;
+        Recorder recorder(command);
+        command.CommandLine = helper({u"script"_qs, u"emit"_qs, c.first, u"waitline"_qs, u"-"_qs, u"emit"_qs, c.second});
+        command.Execute();
+        ASSERT_TRUE(waitUntil([&] { return recorder.events.contains(c.firstEvent); }));
+        command.SendLine(u"go"_qs, true);
+        ASSERT_TRUE(recorder.waitForEnd());
+        EXPECT_EQ(recorder.events, c.events + QStringList{QStringLiteral("END:%1").arg(int(esProcess))});
+        EXPECT_EQ(command.Lines(), c.lines);
+    }
+}
+
+// The one-second timer is read in the same round as the output, so a child that never pauses
+// is still ended when its time is up: after three ticks, not later.
+TEST(DosCommand, TimeLimitHoldsUnderContinuousOutput)
+{
+    TDosCommand command;
+    Recorder recorder(command);
+    int lines = 0;
+    command.OnNewLine = [&lines](TDosCommand *, const QString &, TOutputType) { ++lines; };
+    command.MaxTimeAfterBeginning = 2;
+    command.CommandLine = helper({u"flood"_qs});
+    QElapsedTimer clock;
+    clock.start();
+    command.Execute();
+    ASSERT_TRUE(recorder.waitForEnd(15000));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(command.EndStatus(), esTime);
+    EXPECT_GT(lines, 0);
+    EXPECT_GE(elapsed, 2900);
+    EXPECT_LT(elapsed, 3900) << "the limit of two seconds ends the run at the third tick";
 }
 
 TEST(DosCommand, ExitCodeAndWorkingFolder)
