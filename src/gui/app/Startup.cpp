@@ -48,6 +48,12 @@ int runVellora(int argc, char **argv)
     if (const int refused = refuseUnsupportedSystem(environment.os); refused != ExitCode::kOk)
         return refused;
 
+    // Installed before the instance listens, so that a signal at any later moment ends the run
+    // through its clean-up instead of killing it; one before the window is up is kept for it.
+    TerminationSignals termination;
+    bool terminationRequested = false;
+    termination.OnTerminate = [&terminationRequested] { terminationRequested = true; };
+
     SingleInstance instance(SingleInstance::defaultRuntimeFolder());
     switch (instance.acquire()) {
     case SingleInstance::Outcome::First:
@@ -72,8 +78,9 @@ int runVellora(int argc, char **argv)
 
     TFrmVellora window(environment);
     instance.OnSignal = [&window] { window.bringForward(); };
-    TerminationSignals termination;
     termination.OnTerminate = [&window] { window.endSession(); };
+    if (terminationRequested)
+        return ExitCode::kOk;
     window.show();
     QApplication::exec();
     return ExitCode::kOk;
