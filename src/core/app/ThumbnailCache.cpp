@@ -1,49 +1,51 @@
 #include "app/ThumbnailCache.h"
 
 #include "history/Thumbnail.h"
+#include "history/ThumbnailFiles.h"
 #include "http/HTTPGet.h"
-#include "platform/AtomicFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId)
 {
-    return folders.thumbnailFolder + videoId + QStringLiteral(".jpg");
+    return thumbnailPathIn(folders.thumbnailFolder, videoId);
 }
 
-void fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId,
-                             bool maxresAvailable)
+WriteResult fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId,
+                                    bool maxresAvailable)
 {
     const QString path = cachedThumbnailPath(folders, videoId);
-    if (QFileInfo::exists(path) || videoId.isEmpty())
-        return;
-    if (!QDir().mkpath(folders.thumbnailFolder))
-        return;
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return WriteResult::success(path);
+    if (const WriteResult folder = makeFolderFor(path); !folder)
+        return folder;
+
+    // The download lands under a name no reader looks for; leftovers go with the unused thumbnails.
+    QTemporaryFile part(folders.thumbnailFolder + QStringLiteral("~XXXXXX.part"));
+    if (!part.open())
+        return WriteResult::failure(path, part.errorString());
+    part.close();
     bool fetched = false;
     {
         THTTPGet getter;
         getter.WaitThread = true;
         getter.UseCache = false;
-        getter.FileName = path;
+        getter.FileName = part.fileName();
         getter.URL = sites.imageBase + QStringLiteral("/vi/") + encodeVideoId(videoId)
             + (maxresAvailable ? QStringLiteral("/maxresdefault.jpg") : QStringLiteral("/mqdefault.jpg"));
         getter.GetFile();
         fetched = getter.LastResult();
     }
-    if (!fetched) {
-        QFile::remove(path); // an error page must never stand as the video's thumbnail
-        return;
-    }
-    if (!maxresAvailable)
-        return;
     QByteArray jpeg;
-    if (!readWholeFile(path, jpeg))
-        return;
-    if (const auto scaled = scalePictureIntoBox(jpeg, 320, 180, Qt::black)) {
-        const QByteArray encoded = encodeJpeg(*scaled);
-        if (!encoded.isEmpty())
-            writeFileAtomically(path, encoded);
-    }
+    if (!fetched || !readWholeFile(part.fileName(), jpeg) || !isWholeJpeg(jpeg))
+        return WriteResult::success(path); // an error page or a cut picture never stands as the thumbnail
+
+    if (!maxresAvailable)
+        return writeFileAtomically(path, jpeg);
+    const std::optional<QImage> scaled = scalePictureIntoBox(jpeg, 320, 180, Qt::black);
+    const QByteArray encoded = scaled ? encodeJpeg(*scaled) : QByteArray();
+    if (encoded.isEmpty())
+        return WriteResult::success(path);
+    return writeFileAtomically(path, encoded);
 }

@@ -5,7 +5,7 @@
 #include "settings/IniDocument.h"
 #include "sources/LinkRecognition.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -61,6 +61,15 @@ HistoryStore::Loaded HistoryStore::load(QStringList &lines, QString &text) const
     return Loaded::Read;
 }
 
+QString HistoryStore::readFailureReason() const
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    file.readAll();
+    return file.errorString();
+}
+
 bool HistoryStore::lines(QStringList &lines) const
 {
     QString text;
@@ -68,40 +77,44 @@ bool HistoryStore::lines(QStringList &lines) const
     return load(lines, text) != Loaded::Failed;
 }
 
-void HistoryStore::save(const QStringList &lines) const
+WriteResult HistoryStore::save(const QStringList &lines) const
 {
-    if (QDir().mkpath(QFileInfo(path_).absolutePath()))
-        writeFileAtomically(path_, serialize(lines));
+    if (const WriteResult folder = makeFolderFor(path_); !folder)
+        return folder;
+    return writeFileAtomically(path_, serialize(lines));
 }
 
-void HistoryStore::AgregarEnHistorial(const QString &videoId, const QString &title)
+WriteResult HistoryStore::AgregarEnHistorial(const QString &videoId, const QString &title)
 {
     QStringList lines;
     QString text;
     if (load(lines, text) == Loaded::Failed)
-        return;
+        return WriteResult::failure(path_, readFailureReason());
     const qsizetype found = findLine(lines, videoId);
     if (found >= 0)
         lines.move(found, 0);
     else
         lines.prepend(videoId + u'>' + title);
-    save(lines);
+    return save(lines);
 }
 
-void HistoryStore::promote(const QString &videoId)
+WriteResult HistoryStore::promote(const QString &videoId)
 {
     QStringList lines;
     QString text;
-    if (load(lines, text) != Loaded::Read || lines.isEmpty())
-        return;
+    const Loaded loaded = load(lines, text);
+    if (loaded == Loaded::Failed)
+        return WriteResult::failure(path_, readFailureReason());
+    if (loaded != Loaded::Read || lines.isEmpty())
+        return WriteResult::success(path_);
     const qsizetype found = findLine(lines, videoId);
     if (found < 0)
-        return;
+        return WriteResult::success(path_);
     lines.move(found, 0);
-    save(lines);
+    return save(lines);
 }
 
-QList<HistoryEntry> HistoryStore::read()
+QList<HistoryEntry> HistoryStore::read(WriteResult *written)
 {
     QStringList lines;
     QString text;
@@ -121,11 +134,13 @@ QList<HistoryEntry> HistoryStore::read()
         if (splitEntry(line, entry))
             entries.append(entry);
     }
-    save(lines);
+    const WriteResult saved = save(lines);
+    if (written)
+        *written = saved;
     return entries;
 }
 
-QList<HistoryEntry> HistoryStore::search(const QString &searchText)
+QList<HistoryEntry> HistoryStore::search(const QString &searchText, WriteResult *written)
 {
     QStringList lines;
     QString text;
@@ -147,8 +162,11 @@ QList<HistoryEntry> HistoryStore::search(const QString &searchText)
     }
     // The lines stay as they are; only the file's written form (mark and line ends) is settled.
     QByteArray current;
-    if (readWholeFile(path_, current) && current != serialize(lines))
-        save(lines);
+    if (readWholeFile(path_, current) && current != serialize(lines)) {
+        const WriteResult saved = save(lines);
+        if (written)
+            *written = saved;
+    }
     return entries;
 }
 

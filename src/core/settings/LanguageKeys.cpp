@@ -64,6 +64,7 @@ const QList<LanguageKey> &languageKeys()
         {QStringLiteral("MessagePanel_TextBoxVacio"), 0},
         {QStringLiteral("MessagePanel_URLInvalida"), 0},
         {QStringLiteral("MessagePanel_NoVideoResults"), 0},
+        {QStringLiteral("MessagePanel_ErrorGuardandoArchivo"), 2},
         {QStringLiteral("MessageBox_DescargaActiva_Caption"), 0},
         {QStringLiteral("MessageBox_DescargaActiva_Text"), 0},
         {QStringLiteral("Str_ImgBtnYTInfo_Hint"), 1},

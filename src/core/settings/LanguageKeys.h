@@ -11,3 +11,9 @@ struct LanguageKey {
 };
 
 const QList<LanguageKey> &languageKeys();
+
+// Texts the core names for the windows.
+namespace MessageKeys {
+// "%s could not be saved: %s": the file's name and the system's reason.
+inline const QString kWriteFailed = QStringLiteral("MessagePanel_ErrorGuardandoArchivo");
+}
