@@ -309,16 +309,20 @@ TEST_F(MainWindow, MessageStripSlidesInStaysAndSlidesOut)
     // While the link box is disabled, the message stays.
     window->EdtEnlace->setEnabled(false);
     window->showMessage(u"Busy"_qs, 2);
-    waitUntil([&] { return window->PnlMsgs->y() == shown; }, 3000);
-    waitUntil([] { return false; }, 700);
-    EXPECT_TRUE(window->PnlMsgs->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return window->PnlMsgs->y() == shown && !window->Timer1->isActive(); }, 3000));
+    // Slid in, no timer left running that could move it; even the end of a display time keeps it.
     EXPECT_FALSE(window->Timer2->isActive());
+    EXPECT_FALSE(window->Timer3->isActive());
+    QMetaObject::invokeMethod(window->Timer2, "timeout");
+    EXPECT_TRUE(window->PnlMsgs->isVisible());
+    EXPECT_FALSE(window->Timer3->isActive());
+    EXPECT_EQ(window->PnlMsgs->y(), shown);
     window->EdtEnlace->setEnabled(true);
 
     // A new message while sliding out slides back in with its text.
     window->OcultarPnlMsgs();
     EXPECT_TRUE(window->Timer3->isActive());
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntil([&] { return window->PnlMsgs->y() > shown; }, 3000));
     window->showMessage(u"Second"_qs, 1);
     EXPECT_FALSE(window->Timer3->isActive());
     EXPECT_TRUE(window->Timer1->isActive());
