@@ -2,50 +2,43 @@
 
 #include "history/Thumbnail.h"
 #include "history/ThumbnailFiles.h"
-#include "http/HTTPGet.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QFile>
 
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId)
 {
     return thumbnailPathIn(folders.thumbnailFolder, videoId);
 }
 
-WriteResult fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId,
-                                    bool maxresAvailable)
+QString thumbnailUrl(const SiteAddresses &sites, const QString &videoId, bool maxresAvailable)
 {
-    const QString path = cachedThumbnailPath(folders, videoId);
-    if (path.isEmpty() || QFileInfo::exists(path))
-        return WriteResult::success(path);
-    if (const WriteResult folder = makeFolderFor(path); !folder)
-        return folder;
+    return sites.imageBase + QStringLiteral("/vi/") + encodeVideoId(videoId)
+        + (maxresAvailable ? QStringLiteral("/maxresdefault.jpg") : QStringLiteral("/mqdefault.jpg"));
+}
 
-    // The download lands under a name no reader looks for; leftovers go with the unused thumbnails.
-    QTemporaryFile part(folders.thumbnailFolder + QStringLiteral("~XXXXXX.part"));
-    if (!part.open())
-        return WriteResult::failure(path, part.errorString());
-    part.close();
-    bool fetched = false;
-    {
-        THTTPGet getter;
-        getter.WaitThread = true;
-        getter.UseCache = false;
-        getter.FileName = part.fileName();
-        getter.URL = sites.imageBase + QStringLiteral("/vi/") + encodeVideoId(videoId)
-            + (maxresAvailable ? QStringLiteral("/maxresdefault.jpg") : QStringLiteral("/mqdefault.jpg"));
-        getter.GetFile();
-        fetched = getter.LastResult();
-    }
+namespace {
+
+WriteResult placeDecodable(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable)
+{
     QByteArray jpeg;
-    if (!fetched || !readWholeFile(part.fileName(), jpeg) || !isWholeJpeg(jpeg))
-        return WriteResult::success(path); // an error page or a cut picture never stands as the thumbnail
-
-    if (!maxresAvailable)
-        return writeFileAtomically(path, jpeg);
+    if (finalPath.isEmpty() || !readWholeFile(fetchedPath, jpeg) || !isWholeJpeg(jpeg))
+        return WriteResult::success(finalPath);
     const std::optional<QImage> scaled = scalePictureIntoBox(jpeg, 320, 180, Qt::black);
-    const QByteArray encoded = scaled ? encodeJpeg(*scaled) : QByteArray();
+    if (!scaled)
+        return WriteResult::success(finalPath);
+    if (!maxresAvailable)
+        return writeFileAtomically(finalPath, jpeg);
+    const QByteArray encoded = encodeJpeg(*scaled);
     if (encoded.isEmpty())
-        return WriteResult::success(path);
-    return writeFileAtomically(path, encoded);
+        return WriteResult::success(finalPath);
+    return writeFileAtomically(finalPath, encoded);
+}
+
+} // namespace
+
+WriteResult placeFetchedThumbnail(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable)
+{
+    const WriteResult placed = placeDecodable(fetchedPath, finalPath, maxresAvailable);
+    QFile::remove(fetchedPath);
+    return placed;
 }

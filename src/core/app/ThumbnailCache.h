@@ -6,12 +6,16 @@
 
 #include <QString>
 
-// The analysis's thumbnail: thumbnail folder + id + ".jpg" (empty for an id that may not name
-// a file). When it is not cached yet it is fetched (waiting in the event loop) into a temporary
-// file in the thumbnail folder: the maximum-resolution picture, fitted to 320 x 180, or the
-// medium one as it comes. Only a complete picture that decodes takes the thumbnail's name; a
-// failed or truncated fetch leaves no file behind. A failure to write is returned with the
-// system's reason; a fetch that fails is no write failure.
+// The analysis's thumbnail: thumbnail folder + id + ".jpg", or empty text for an id that may
+// not name a file (it has no thumbnail to fetch, read or delete).
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId);
-WriteResult fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId,
-                                    bool maxresAvailable);
+
+// The maximum-resolution picture when the page offers one, otherwise the medium one.
+QString thumbnailUrl(const SiteAddresses &sites, const QString &videoId, bool maxresAvailable);
+
+// Puts a fetched picture in its place under the final name, only when it is complete and
+// decodes: the maximum-resolution picture fitted to 320 x 180, the medium one as it came. The
+// fetched file is gone afterwards in every case, so a truncated or foreign file never stands as
+// a thumbnail. A picture that is not placed because it is unusable is no failure; a write that
+// fails is returned with the system's reason, the old file left as it was.
+WriteResult placeFetchedThumbnail(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable);

@@ -14,7 +14,7 @@ public:
     // that has warned before.
     bool shouldWarn(const WriteResult &result);
 
-    // The warning's arguments for MessageKeys::kWriteFailed: the file's name and the reason.
+    // The warning's arguments for Key::MessagePanel_ErrorGuardandoArchivo: the file's name and the reason.
     static QStringList messageArguments(const WriteResult &result);
 
 private:

@@ -6,12 +6,12 @@
 #include "history/Thumbnail.h"
 #include "history/ThumbnailFiles.h"
 #include "settings/ConfigFile.h"
-#include "devsupport/LoopbackHttpServer.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -115,76 +115,78 @@ QByteArray pictureOf(int width, int height)
     return encodeJpeg(image, 90);
 }
 
-class ThumbnailFetch : public ::testing::Test {
+class ThumbnailPlacing : public ::testing::Test {
 protected:
-    ThumbnailFetch() { sites.imageBase = server.base(); }
-
+    QString fetched(const QByteArray &content)
+    {
+        const QString path = world.folders().thumbnailFolder + u"~123456.tmp"_qs;
+        writeFile(path, content);
+        return path;
+    }
     QStringList filesInFolder() const
     {
         return QDir(world.folders().thumbnailFolder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 
     TestFolders world;
-    LoopbackHttpServer server;
-    SiteAddresses sites;
 };
 
-TEST_F(ThumbnailFetch, WholePictureIsCachedUnderItsName)
+TEST_F(ThumbnailPlacing, WholePictureTakesItsName)
 {
     const QByteArray medium = pictureOf(320, 180);
-    server.route("/vi/abcdefghijk/mqdefault.jpg", {200, medium});
-    server.route("/vi/ABCDEFGHIJK/maxresdefault.jpg", {200, pictureOf(1280, 720)});
-    EXPECT_TRUE(fetchThumbnailIfMissing(world.folders(), sites, u"abcdefghijk"_qs, false));
-    EXPECT_TRUE(fetchThumbnailIfMissing(world.folders(), sites, u"ABCDEFGHIJK"_qs, true));
-    EXPECT_EQ(readFile(cachedThumbnailPath(world.folders(), u"abcdefghijk"_qs)), medium);
-    const std::optional<QImage> fitted =
-        scalePictureIntoBox(readFile(cachedThumbnailPath(world.folders(), u"ABCDEFGHIJK"_qs)), 320, 180, Qt::black);
-    ASSERT_TRUE(fitted);
+    const QString finalPath = cachedThumbnailPath(world.folders(), u"abcdefghijk"_qs);
+    EXPECT_TRUE(placeFetchedThumbnail(fetched(medium), finalPath, false));
+    EXPECT_EQ(readFile(finalPath), medium);
+    const QString fittedPath = cachedThumbnailPath(world.folders(), u"ABCDEFGHIJK"_qs);
+    EXPECT_TRUE(placeFetchedThumbnail(fetched(pictureOf(1280, 720)), fittedPath, true));
+    EXPECT_EQ(QImage::fromData(readFile(fittedPath)).size(), QSize(320, 180));
     QStringList files = filesInFolder();
     files.sort();
     EXPECT_EQ(files, (QStringList{u"ABCDEFGHIJK.jpg"_qs, u"abcdefghijk.jpg"_qs}));
 }
 
-// A picture cut short (the server announced and sent fewer bytes than the picture has) is
-// never trusted as the thumbnail, and no partial file stays behind.
-TEST_F(ThumbnailFetch, TruncatedPictureIsNeverCached)
+// A picture cut short decodes with grey where its end is missing; it is never trusted.
+TEST_F(ThumbnailPlacing, TruncatedPictureIsNeverPlaced)
 {
     const QByteArray medium = pictureOf(320, 180);
-    server.route("/vi/abcdefghijk/mqdefault.jpg", {200, medium.left(medium.size() / 2)});
-    server.route("/vi/ABCDEFGHIJK/maxresdefault.jpg", {200, pictureOf(1280, 720).left(5000)});
-    EXPECT_TRUE(fetchThumbnailIfMissing(world.folders(), sites, u"abcdefghijk"_qs, false));
-    EXPECT_TRUE(fetchThumbnailIfMissing(world.folders(), sites, u"ABCDEFGHIJK"_qs, true));
-    EXPECT_EQ(filesInFolder(), QStringList());
+    for (const bool maxres : {false, true}) {
+        SCOPED_TRACE(maxres);
+        const QString finalPath = cachedThumbnailPath(world.folders(), u"abcdefghijk"_qs);
+        EXPECT_TRUE(placeFetchedThumbnail(fetched(medium.left(medium.size() / 2)), finalPath, maxres));
+        EXPECT_EQ(filesInFolder(), QStringList());
+    }
 }
 
-TEST_F(ThumbnailFetch, WriteFailureIsReportedBeforeAnyFetch)
+TEST_F(ThumbnailPlacing, WriteFailureIsReportedWithTheOldFileKept)
 {
-    server.route("/vi/abcdefghijk/mqdefault.jpg", {200, pictureOf(320, 180)});
-    QString blocked = world.folders().thumbnailFolder;
-    blocked.chop(1);
-    writeFile(blocked, "a file where the folder belongs");
-    const WriteResult result = fetchThumbnailIfMissing(world.folders(), sites, u"abcdefghijk"_qs, false);
+    const QString finalPath = cachedThumbnailPath(world.folders(), u"abcdefghijk"_qs);
+    writeFile(finalPath, "old");
+    const QString copy = fetched(pictureOf(320, 180));
+    WriteResult result;
+    {
+        FileSizeLimit limit(100);
+        result = placeFetchedThumbnail(copy, finalPath, false);
+    }
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.path, cachedThumbnailPath(world.folders(), u"abcdefghijk"_qs));
-    EXPECT_FALSE(result.reason.isEmpty());
-    EXPECT_EQ(server.requests("/vi/abcdefghijk/mqdefault.jpg"), 0);
-    EXPECT_EQ(readFile(blocked), QByteArray("a file where the folder belongs"));
+    EXPECT_EQ(result.path, finalPath);
+    EXPECT_EQ(result.reason, kTooLarge);
+    EXPECT_EQ(readFile(finalPath), QByteArray("old"));
+    EXPECT_EQ(filesInFolder(), QStringList{u"abcdefghijk.jpg"_qs});
 }
 
-// The link rules let "../../abc" through as an id; it names no file anywhere.
-TEST_F(ThumbnailFetch, IdsOutsideTheSafeCharactersNameNoFile)
+// The link rules let "../../abc" through as an id (https://youtu.be/..%2F..%2Fabc); it names
+// no file in either thumbnail folder, so nothing is fetched, read or written for it.
+TEST_F(ThumbnailPlacing, IdsOutsideTheSafeCharactersNameNoFile)
 {
-    const QString planted = world.folders().userDataFolder + u"abc.jpg"_qs;
     for (const QString &id : {u"../../abc"_qs, u"..%2F..%2Fabc"_qs, u"a/b"_qs, u"a b"_qs, u"abc.jpg"_qs, u".."_qs,
                               u"abc\u00e9"_qs, QString()}) {
         SCOPED_TRACE(qPrintable(id));
         EXPECT_EQ(cachedThumbnailPath(world.folders(), id), QString());
         EXPECT_EQ(thumbnailPathIn(world.folders().applicationThumbnailFolder, id), QString());
-        EXPECT_TRUE(fetchThumbnailIfMissing(world.folders(), sites, id, false));
+        EXPECT_TRUE(placeFetchedThumbnail(fetched(pictureOf(320, 180)), cachedThumbnailPath(world.folders(), id), false));
     }
-    EXPECT_FALSE(QFileInfo::exists(planted));
-    EXPECT_FALSE(QFileInfo::exists(world.root() + u"abc.jpg"_qs));
-    EXPECT_FALSE(QFileInfo::exists(world.folders().thumbnailFolder));
+    EXPECT_EQ(filesInFolder(), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(world.folders().userDataFolder + u"abc.jpg"_qs));
     EXPECT_EQ(cachedThumbnailPath(world.folders(), u"Ab-_09xyzQW"_qs),
               world.folders().thumbnailFolder + u"Ab-_09xyzQW.jpg"_qs);
     EXPECT_EQ(thumbnailPathIn(world.folders().applicationThumbnailFolder, u"Ab-_09xyzQW"_qs),
