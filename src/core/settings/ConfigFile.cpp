@@ -47,7 +47,7 @@ QString defaultDownloadFolder(const AppFolders &folders)
     return folders.documentsFolder + QStringLiteral("Vellora") + QStringLiteral(" Downloads/");
 }
 
-QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config)
+QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, WriteResult *written)
 {
     QString stored = config.LeerArchivoConfig(SettingNames::kDownloadFolder);
     if (stored.endsWith(u'/'))
@@ -56,6 +56,8 @@ QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config
         return stored + u'/';
     const QString folder = defaultDownloadFolder(folders);
     QDir().mkpath(folder);
-    config.EscribirArchivoConfig(SettingNames::kDownloadFolder, folder);
+    const WriteResult result = config.EscribirArchivoConfig(SettingNames::kDownloadFolder, folder);
+    if (written)
+        *written = result;
     return folder;
 }

@@ -42,4 +42,5 @@ QString defaultDownloadFolder(const AppFolders &folders);
 
 // The download folder from the setting: the stored folder (with its final "/") when it exists,
 // otherwise the default folder, which is created and written back.
-QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config);
+// The outcome of writing the setting back goes to written.
+QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, WriteResult *written = nullptr);
