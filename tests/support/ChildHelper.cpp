@@ -86,9 +86,15 @@ int main(int argc, char **argv)
         return 0;
     }
     if (mode == "flood") {
-        // Prints numbered lines without pause until it is ended.
-        for (long i = 0;; ++i)
-            writeAll("flood " + std::to_string(i) + "\n");
+        // Prints numbered lines without pause, as fast as the pipe takes them, until it is ended.
+        std::string buffer;
+        for (long i = 0;; ++i) {
+            buffer += "flood " + std::to_string(i) + "\n";
+            if (buffer.size() > 60000) {
+                writeAll(buffer);
+                buffer.clear();
+            }
+        }
     }
     if (mode == "bytes") {
         writeAll(std::string(size_t(std::atol(argv[2])), 'x'));

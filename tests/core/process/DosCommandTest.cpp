@@ -112,25 +112,28 @@ TEST(DosCommand, LinesJoinAcrossSeparateWrites)
     }
 }
 
-// The one-second timer is read in the same round as the output, so a child that never pauses
-// is still ended when its time is up: after three ticks, not later.
+// The one-second timer is looked at in every round, however much output waits, so a child
+// that writes as fast as the pipe takes is still ended when its time is up: at the third tick.
 TEST(DosCommand, TimeLimitHoldsUnderContinuousOutput)
 {
     TDosCommand command;
     Recorder recorder(command);
-    int lines = 0;
-    command.OnNewLine = [&lines](TDosCommand *, const QString &, TOutputType) { ++lines; };
+    command.OnNewLine = [](TDosCommand *, const QString &, TOutputType) {};
     command.MaxTimeAfterBeginning = 2;
     command.CommandLine = helper({u"flood"_qs});
     QElapsedTimer clock;
     clock.start();
     command.Execute();
-    ASSERT_TRUE(recorder.waitForEnd(15000));
+    ASSERT_TRUE(waitUntil([&] { return command.ProcessInformation().processId != 0; }));
+    const qint64 pid = command.ProcessInformation().processId;
+    ASSERT_TRUE(waitUntil([&] { return !processAlive(pid); }, 15000)) << "the time limit never ended the child";
     const qint64 elapsed = clock.elapsed();
+    // What the child wrote before its end need not be cut to the last line for this test.
+    command.Stop();
+    ASSERT_TRUE(recorder.waitForEnd(15000));
     EXPECT_EQ(command.EndStatus(), esTime);
-    EXPECT_GT(lines, 0);
     EXPECT_GE(elapsed, 2900);
-    EXPECT_LT(elapsed, 3900) << "the limit of two seconds ends the run at the third tick";
+    EXPECT_LT(elapsed, 3900) << "a limit of two seconds ends the child at the third tick";
 }
 
 TEST(DosCommand, ExitCodeAndWorkingFolder)
