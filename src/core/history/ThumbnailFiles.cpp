@@ -1,5 +1,7 @@
 #include "history/ThumbnailFiles.h"
 
+#include <algorithm>
+
 bool isFileSafeId(const QString &videoId)
 {
     if (videoId.isEmpty())
