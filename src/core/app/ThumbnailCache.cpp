@@ -7,7 +7,7 @@
 
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId)
 {
-    return thumbnailPathIn(folders.thumbnailFolder, videoId);
+    return thumbnailFile(folders.thumbnailFolder, videoId);
 }
 
 QString thumbnailUrl(const SiteAddresses &sites, const QString &videoId, bool maxresAvailable)

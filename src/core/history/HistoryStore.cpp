@@ -84,17 +84,27 @@ WriteResult HistoryStore::save(const QStringList &lines) const
     return writeFileAtomically(path_, serialize(lines));
 }
 
+bool HistoryStore::replaceLines(const QStringList &lines) const
+{
+    return bool(save(lines));
+}
+
+void HistoryStore::addLine(QStringList &lines, const QString &videoId, const QString &title)
+{
+    const qsizetype found = findLine(lines, videoId);
+    if (found >= 0)
+        lines.move(found, 0);
+    else
+        lines.prepend(videoId + u'>' + title);
+}
+
 WriteResult HistoryStore::AgregarEnHistorial(const QString &videoId, const QString &title)
 {
     QStringList lines;
     QString text;
     if (load(lines, text) == Loaded::Failed)
         return WriteResult::failure(path_, readFailureReason());
-    const qsizetype found = findLine(lines, videoId);
-    if (found >= 0)
-        lines.move(found, 0);
-    else
-        lines.prepend(videoId + u'>' + title);
+    addLine(lines, videoId, title);
     return save(lines);
 }
 

@@ -79,7 +79,7 @@ TEST(WriteFailures, UnwritableFolderNamesPermissionDenied)
     for (const QString &file : {history, config})
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
 
-    const QStringList command = asUnprivilegedUser({QStringLiteral(STORE_WRITER), u"--once"_qs, history, config});
+    const QStringList command = asUnprivilegedUser({QStringLiteral(STORE_WRITER), u"once"_qs, history, config});
     QProcess writer;
     writer.start(command.first(), command.mid(1));
     ASSERT_TRUE(writer.waitForFinished(20000));
@@ -182,14 +182,14 @@ TEST_F(ThumbnailPlacing, IdsOutsideTheSafeCharactersNameNoFile)
                               u"abc\u00e9"_qs, QString()}) {
         SCOPED_TRACE(qPrintable(id));
         EXPECT_EQ(cachedThumbnailPath(world.folders(), id), QString());
-        EXPECT_EQ(thumbnailPathIn(world.folders().applicationThumbnailFolder, id), QString());
+        EXPECT_EQ(thumbnailFile(world.folders().applicationThumbnailFolder, id), QString());
         EXPECT_TRUE(placeFetchedThumbnail(fetched(pictureOf(320, 180)), cachedThumbnailPath(world.folders(), id), false));
     }
     EXPECT_EQ(filesInFolder(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(world.folders().userDataFolder + u"abc.jpg"_qs));
     EXPECT_EQ(cachedThumbnailPath(world.folders(), u"Ab-_09xyzQW"_qs),
               world.folders().thumbnailFolder + u"Ab-_09xyzQW.jpg"_qs);
-    EXPECT_EQ(thumbnailPathIn(world.folders().applicationThumbnailFolder, u"Ab-_09xyzQW"_qs),
+    EXPECT_EQ(thumbnailFile(world.folders().applicationThumbnailFolder, u"Ab-_09xyzQW"_qs),
               world.folders().applicationThumbnailFolder + u"Ab-_09xyzQW.jpg"_qs);
 }
 
