@@ -51,7 +51,8 @@ int main(int argc, char **argv)
         return 2;
     const std::string mode = argv[1];
     if (mode == "script") {
-        // script emit TEXT | sleep MS | exit CODE ...
+        // script emit TEXT | sleep MS | exit CODE | waitline - ...; waitline reads one line of
+        // standard input, so a test decides when the next step comes.
         for (int i = 2; i + 1 < argc; i += 2) {
             const std::string step = argv[i];
             if (step == "emit")
@@ -62,6 +63,10 @@ int main(int argc, char **argv)
                 ::usleep(useconds_t(std::atoi(argv[i + 1])) * 1000);
             else if (step == "exit")
                 return std::atoi(argv[i + 1]);
+            else if (step == "waitline") {
+                std::string line;
+                std::getline(std::cin, line);
+            }
         }
         return 0;
     }
@@ -79,6 +84,17 @@ int main(int argc, char **argv)
         }
         writeAll(buffer);
         return 0;
+    }
+    if (mode == "flood") {
+        // Prints numbered lines without pause, as fast as the pipe takes them, until it is ended.
+        std::string buffer;
+        for (long i = 0;; ++i) {
+            buffer += "flood " + std::to_string(i) + "\n";
+            if (buffer.size() > 60000) {
+                writeAll(buffer);
+                buffer.clear();
+            }
+        }
     }
     if (mode == "bytes") {
         writeAll(std::string(size_t(std::atol(argv[2])), 'x'));

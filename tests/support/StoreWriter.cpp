@@ -1,6 +1,9 @@
 // Rewrites a history file and a configuration file in a loop until it is killed. Every state
 // it writes is one of two known contents, so whatever remains after a kill can be checked.
-//   store_writer HISTORY CONFIG        adds two entries in turn and rewrites a setting
+//   store_writer HISTORY CONFIG        adds two entries in turn and rewrites a setting, saying
+//                                      "ready" just before its first write
+//   store_writer once HISTORY CONFIG   writes each file once; prints every failure with its
+//                                      reason, exit code 1 when there was one
 //   store_writer import HISTORY A B    imports the files A and B in turn
 //   store_writer clean ROOT A          imports A into the world under ROOT, then cleans its
 //                                      second, third and fifth rows away
@@ -12,7 +15,24 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace {
+
+int writeOnce(const QString &historyPath, const QString &configPath)
+{
+    HistoryStore history(historyPath);
+    const ConfigFile config(configPath);
+    int failures = 0;
+    for (const WriteResult &result : {history.AgregarEnHistorial(QStringLiteral("ccccccccccc"), QStringLiteral("C")),
+                                      config.EscribirArchivoConfig(QStringLiteral("Value"), QStringLiteral("c"))}) {
+        if (!result) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(result.path), qPrintable(result.reason));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
 
 int addAndConfigure(const QString &historyPath, const QString &configPath)
 {
@@ -20,6 +40,8 @@ int addAndConfigure(const QString &historyPath, const QString &configPath)
     const ConfigFile config(configPath);
     const QString longA = QString(4000, u'a');
     const QString longB = QString(6000, u'b');
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
     for (long i = 0;; ++i) {
         history.AgregarEnHistorial(i % 2 ? QStringLiteral("aaaaaaaaaaa") : QStringLiteral("bbbbbbbbbbb"),
                                    i % 2 ? QStringLiteral("Title A") : QStringLiteral("Title B"));
@@ -62,6 +84,8 @@ int main(int argc, char **argv)
     const QStringList arguments = application.arguments().mid(1);
     if (arguments.size() == 2)
         return addAndConfigure(arguments.at(0), arguments.at(1));
+    if (arguments.size() == 3 && arguments.at(0) == u"once")
+        return writeOnce(arguments.at(1), arguments.at(2));
     if (arguments.size() == 4 && arguments.at(0) == u"import")
         return importInTurn(arguments.at(1), arguments.at(2), arguments.at(3));
     if (arguments.size() == 3 && arguments.at(0) == u"backup")

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 TestFolders::TestFolders()
 {
     const QString base = dir_.path() + u'/';
@@ -44,4 +48,36 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QThread::msleep(10);
     }
     return true;
+}
+
+bool runningUnderCi()
+{
+    return qEnvironmentVariable("CI").compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    previousSoft_ = qint64(limit.rlim_cur);
+    previousHard_ = qint64(limit.rlim_max);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    const rlimit limit{rlim_t(previousSoft_), rlim_t(previousHard_)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler_);
+}
+
+QStringList asUnprivilegedUser(const QStringList &commandLine)
+{
+    if (::geteuid() != 0)
+        return commandLine;
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), QStringLiteral("--")}
+        + commandLine;
 }

@@ -9,7 +9,6 @@
 #include "settings/LanguageKeys.h"
 #include "sources/WatchPage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -112,8 +111,14 @@ void Analysis::formatsListed()
         return;
     }
     const QString &id = outcome_.ref.id;
+    // An id that may not name a file has no thumbnail; a cached one is kept as it is.
     const QString cached = cachedThumbnailPath(folders_, id);
-    if (cached.isEmpty() || QFileInfo::exists(cached) || !QDir().mkpath(folders_.thumbnailFolder)) {
+    if (cached.isEmpty() || QFileInfo::exists(cached)) {
+        buildRows();
+        return;
+    }
+    if (const WriteResult folder = makeFolderFor(cached); !folder) {
+        outcome_.writeFailures.append(folder);
         buildRows();
         return;
     }
@@ -130,9 +135,12 @@ void Analysis::formatsListed()
 void Analysis::thumbnailFetched(bool fetched)
 {
     getter_.reset();
-    if (fetched)
-        placeFetchedThumbnail(thumbnailCopy_, cachedThumbnailPath(folders_, outcome_.ref.id), maxresThumbnail_);
-    else
+    if (fetched) {
+        const WriteResult placed =
+            placeFetchedThumbnail(thumbnailCopy_, cachedThumbnailPath(folders_, outcome_.ref.id), maxresThumbnail_);
+        if (!placed)
+            outcome_.writeFailures.append(placed);
+    } else
         QFile::remove(thumbnailCopy_); // an error page must never stand as the video's thumbnail
     thumbnailCopy_.clear();
     buildRows();
@@ -147,7 +155,7 @@ void Analysis::buildRows()
 void Analysis::analyseSecondSite()
 {
     const QString &pageId = outcome_.ref.id;
-    QString title = SecondSiteTitle ? trimControlAndBlank(SecondSiteTitle(pageId)) : QString();
+    QString title = SecondSiteTitle ? trimControlAndBlank(capPageTitle(SecondSiteTitle(pageId))) : QString();
     if (title.isEmpty())
         title = QStringLiteral("Video ") + pageId;
     const QString mediaUrl = SecondSiteMediaUrl ? SecondSiteMediaUrl(pageId) : QString();

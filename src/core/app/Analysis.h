@@ -2,6 +2,7 @@
 
 #include "formats/FormatCatalogue.h"
 #include "platform/AppFolders.h"
+#include "platform/AtomicFile.h"
 #include "sources/LinkRecognition.h"
 #include "sources/SiteAddresses.h"
 
@@ -37,6 +38,8 @@ struct AnalysisOutcome {
     QList<FormatEntry> rows;
     // Second site: the download to start.
     std::optional<DirectDownloadJob> directJob;
+    // Files the analysis could not write (the thumbnail), with the system's reasons.
+    QList<WriteResult> writeFailures;
 };
 
 // One analysis of a link, from the page to the variant rows, as a sequence of steps that each

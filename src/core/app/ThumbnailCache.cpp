@@ -2,7 +2,6 @@
 
 #include "history/Thumbnail.h"
 #include "history/ThumbnailFiles.h"
-#include "platform/AtomicFile.h"
 
 #include <QFile>
 
@@ -17,21 +16,29 @@ QString thumbnailUrl(const SiteAddresses &sites, const QString &videoId, bool ma
         + (maxresAvailable ? QStringLiteral("/maxresdefault.jpg") : QStringLiteral("/mqdefault.jpg"));
 }
 
-bool placeFetchedThumbnail(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable)
+namespace {
+
+WriteResult placeDecodable(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable)
 {
     QByteArray jpeg;
-    bool placed = false;
-    if (readWholeFile(fetchedPath, jpeg)) {
-        if (const auto scaled = scalePictureIntoBox(jpeg, 320, 180, Qt::black)) {
-            if (maxresAvailable) {
-                const QByteArray encoded = encodeJpeg(*scaled);
-                placed = !encoded.isEmpty() && writeFileAtomically(finalPath, encoded);
-            } else {
-                QFile::remove(finalPath);
-                placed = QFile::rename(fetchedPath, finalPath);
-            }
-        }
-    }
+    if (finalPath.isEmpty() || !readWholeFile(fetchedPath, jpeg) || !isWholeJpeg(jpeg))
+        return WriteResult::success(finalPath);
+    const std::optional<QImage> scaled = scalePictureIntoBox(jpeg, 320, 180, Qt::black);
+    if (!scaled)
+        return WriteResult::success(finalPath);
+    if (!maxresAvailable)
+        return writeFileAtomically(finalPath, jpeg);
+    const QByteArray encoded = encodeJpeg(*scaled);
+    if (encoded.isEmpty())
+        return WriteResult::success(finalPath);
+    return writeFileAtomically(finalPath, encoded);
+}
+
+} // namespace
+
+WriteResult placeFetchedThumbnail(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable)
+{
+    const WriteResult placed = placeDecodable(fetchedPath, finalPath, maxresAvailable);
     QFile::remove(fetchedPath);
     return placed;
 }

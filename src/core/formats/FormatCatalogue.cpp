@@ -102,12 +102,21 @@ QString sanitizeFileName(const QString &title)
 
 QString variantFileName(const QString &title, const QString &suffix)
 {
-    QString name = sanitizeFileName(title);
-    const qsizetype suffixBytes = suffix.toUtf8().size();
-    while (!name.isEmpty() && name.toUtf8().size() + suffixBytes > kMaxNameBytes) {
-        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    const QString name = sanitizeFileName(title);
+    const qsizetype budget = kMaxNameBytes - suffix.toUtf8().size();
+    // One pass, adding up each character's encoded length, so long titles cost linear time.
+    qsizetype bytes = 0;
+    qsizetype kept = 0;
+    while (kept < name.size()) {
+        const bool pair = kept + 1 < name.size() && name.at(kept).isHighSurrogate() && name.at(kept + 1).isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
+        const qsizetype length = QStringView(name).mid(kept, units).toUtf8().size();
+        if (bytes + length > budget)
+            break;
+        bytes += length;
+        kept += units;
     }
-    return name + suffix;
+    return name.left(kept) + suffix;
 }
 
 QString userLanguageCode(const QString &localeName)

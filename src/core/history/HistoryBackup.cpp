@@ -21,7 +21,7 @@ bool backupHistory(const HistoryStore &store, const QString &target)
     QByteArray content;
     if (target.isEmpty() || !QFileInfo(store.path()).isFile() || !readWholeFile(store.path(), content))
         return false;
-    return writeFileAtomically(target, content);
+    return writeFileAtomically(target, content).ok;
 }
 
 bool importHistory(const QString &source, const HistoryStore &store)

@@ -5,7 +5,7 @@
 #include "settings/IniDocument.h"
 #include "sources/LinkRecognition.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -61,6 +61,15 @@ HistoryStore::Loaded HistoryStore::load(QStringList &lines, QString &text) const
     return Loaded::Read;
 }
 
+QString HistoryStore::readFailureReason() const
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    file.readAll();
+    return file.errorString();
+}
+
 bool HistoryStore::lines(QStringList &lines) const
 {
     QString text;
@@ -68,9 +77,16 @@ bool HistoryStore::lines(QStringList &lines) const
     return load(lines, text) != Loaded::Failed;
 }
 
+WriteResult HistoryStore::save(const QStringList &lines) const
+{
+    if (const WriteResult folder = makeFolderFor(path_); !folder)
+        return folder;
+    return writeFileAtomically(path_, serialize(lines));
+}
+
 bool HistoryStore::replaceLines(const QStringList &lines) const
 {
-    return QDir().mkpath(QFileInfo(path_).absolutePath()) && writeFileAtomically(path_, serialize(lines));
+    return bool(save(lines));
 }
 
 void HistoryStore::addLine(QStringList &lines, const QString &videoId, const QString &title)
@@ -82,30 +98,33 @@ void HistoryStore::addLine(QStringList &lines, const QString &videoId, const QSt
         lines.prepend(videoId + u'>' + title);
 }
 
-void HistoryStore::AgregarEnHistorial(const QString &videoId, const QString &title)
+WriteResult HistoryStore::AgregarEnHistorial(const QString &videoId, const QString &title)
 {
     QStringList lines;
     QString text;
     if (load(lines, text) == Loaded::Failed)
-        return;
+        return WriteResult::failure(path_, readFailureReason());
     addLine(lines, videoId, title);
-    replaceLines(lines);
+    return save(lines);
 }
 
-void HistoryStore::promote(const QString &videoId)
+WriteResult HistoryStore::promote(const QString &videoId)
 {
     QStringList lines;
     QString text;
-    if (load(lines, text) != Loaded::Read || lines.isEmpty())
-        return;
+    const Loaded loaded = load(lines, text);
+    if (loaded == Loaded::Failed)
+        return WriteResult::failure(path_, readFailureReason());
+    if (loaded != Loaded::Read || lines.isEmpty())
+        return WriteResult::success(path_);
     const qsizetype found = findLine(lines, videoId);
     if (found < 0)
-        return;
+        return WriteResult::success(path_);
     lines.move(found, 0);
-    replaceLines(lines);
+    return save(lines);
 }
 
-QList<HistoryEntry> HistoryStore::read()
+QList<HistoryEntry> HistoryStore::read(WriteResult *written)
 {
     QStringList lines;
     QString text;
@@ -125,11 +144,13 @@ QList<HistoryEntry> HistoryStore::read()
         if (splitEntry(line, entry))
             entries.append(entry);
     }
-    replaceLines(lines);
+    const WriteResult saved = save(lines);
+    if (written)
+        *written = saved;
     return entries;
 }
 
-QList<HistoryEntry> HistoryStore::search(const QString &searchText)
+QList<HistoryEntry> HistoryStore::search(const QString &searchText, WriteResult *written)
 {
     QStringList lines;
     QString text;
@@ -151,8 +172,11 @@ QList<HistoryEntry> HistoryStore::search(const QString &searchText)
     }
     // The lines stay as they are; only the file's written form (mark and line ends) is settled.
     QByteArray current;
-    if (readWholeFile(path_, current) && current != serialize(lines))
-        replaceLines(lines);
+    if (readWholeFile(path_, current) && current != serialize(lines)) {
+        const WriteResult saved = save(lines);
+        if (written)
+            *written = saved;
+    }
     return entries;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppFolders.h"
+#include "platform/AtomicFile.h"
 
 #include <QList>
 #include <QString>
@@ -23,17 +24,19 @@ public:
 
     const QString &path() const { return path_; }
 
-    // Moves the video's line to the top (keeping its old title), or adds it there.
-    void AgregarEnHistorial(const QString &videoId, const QString &title);
+    // Moves the video's line to the top (keeping its old title), or adds it there. A failed
+    // write leaves the file as it was and says why.
+    WriteResult AgregarEnHistorial(const QString &videoId, const QString &title);
 
     // Moves an existing line to the top; an unknown id leaves the file untouched.
-    void promote(const QString &videoId);
+    WriteResult promote(const QString &videoId);
 
-    // The entries for display, after removing unusable lines and cutting the file to the limit.
-    QList<HistoryEntry> read();
+    // The entries for display, after removing unusable lines and cutting the file to the limit;
+    // the outcome of writing the tidied file goes to written.
+    QList<HistoryEntry> read(WriteResult *written = nullptr);
 
     // By id when the text is a video link, otherwise the folded title contains the folded text.
-    QList<HistoryEntry> search(const QString &searchText);
+    QList<HistoryEntry> search(const QString &searchText, WriteResult *written = nullptr);
 
     // The file's lines as they stand (none when it does not exist); false when it cannot be read.
     bool lines(QStringList &lines) const;
@@ -48,6 +51,8 @@ public:
 private:
     enum class Loaded { Missing, Failed, Read };
     Loaded load(QStringList &lines, QString &text) const;
+    WriteResult save(const QStringList &lines) const;
+    QString readFailureReason() const;
 
     QString path_;
 };

@@ -8,12 +8,20 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
+
+// A thumbnail never needs a larger picture; a header claiming more is refused before the
+// decoder sets aside memory for it.
+constexpr JDIMENSION kMaxPictureSide = 8192;
+// What the decoder may hold at once (a progressive picture keeps all its coefficients).
+constexpr long kDecoderMemoryLimit = 256L * 1024 * 1024;
 
 struct JpegErrorManager {
     jpeg_error_mgr base;
     std::jmp_buf escape;
+    bool endOfDataIsError = false;
 };
 
 void escapeOnError(j_common_ptr info)
@@ -21,24 +29,34 @@ void escapeOnError(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegErrorManager *>(info->err)->escape, 1);
 }
 
+// Warnings stay quiet, except that a picture cut short fails where a whole one is required.
+void onMessage(j_common_ptr info, int level)
+{
+    auto *errors = reinterpret_cast<JpegErrorManager *>(info->err);
+    if (level < 0 && errors->endOfDataIsError && errors->base.msg_code == JWRN_JPEG_EOF)
+        std::longjmp(errors->escape, 1);
+}
+
 void silence(j_common_ptr) {}
 
-// Errors jump back to the caller's setjmp instead of ending the process; warnings stay quiet.
+// Errors jump back to the caller's setjmp instead of ending the process.
 jpeg_error_mgr *escapingErrors(JpegErrorManager &errors)
 {
     jpeg_error_mgr *manager = jpeg_std_error(&errors.base);
     manager->error_exit = escapeOnError;
+    manager->emit_message = onMessage;
     manager->output_message = silence;
     return manager;
 }
 
-// Decodes the picture already reduced for the box (1/1, 1/2, 1/4 or 1/8, chosen from its full
+// Decodes the picture reduced by 1/scale (1, 2, 4 or 8; 0: chosen for the box from its full
 // size) into a 24-bit image. Only plain data lives across the setjmp, so the jump back on an
 // error leaves nothing behind.
-bool decodeReducedForBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QImage &result)
+bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, int scale, bool whole, QImage &result)
 {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
+    errors.endOfDataIsError = whole;
     info.err = escapingErrors(errors);
     unsigned char *row = nullptr;
     if (setjmp(errors.escape)) {
@@ -46,11 +64,16 @@ bool decodeReducedForBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QI
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kDecoderMemoryLimit;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
+    if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned int>(
-        reducedDecodingScale(int(info.image_width), int(info.image_height), boxWidth, boxHeight));
+        scale > 0 ? scale : reducedDecodingScale(int(info.image_width), int(info.image_height), boxWidth, boxHeight));
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     result = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
@@ -68,6 +91,12 @@ bool decodeReducedForBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QI
 }
 
 } // namespace
+
+bool isWholeJpeg(const QByteArray &jpeg)
+{
+    QImage smallest;
+    return decodeReduced(jpeg, 0, 0, 8, true, smallest);
+}
 
 int reducedDecodingScale(int width, int height, int boxWidth, int boxHeight)
 {
@@ -144,7 +173,7 @@ std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, 
     if (boxWidth <= 0 || boxHeight <= 0)
         return std::nullopt;
     QImage decoded;
-    if (!decodeReducedForBox(jpeg, boxWidth, boxHeight, decoded))
+    if (!decodeReduced(jpeg, boxWidth, boxHeight, 0, false, decoded))
         return std::nullopt;
     const int w = decoded.width();
     const int h = decoded.height();

@@ -10,7 +10,7 @@
 // Fits a JPEG picture into a box of exactly W x H pixels on a background colour, never
 // enlarging it: the decoder's reduced-size decoding (1/2, 1/4, 1/8) does most of the
 // shrinking, a bilinear resample the rest. nullopt when the picture cannot be decoded or drawn;
-// callers treat that as a missing thumbnail.
+// callers treat that as a missing thumbnail. Pictures larger than 8192 x 8192 are refused.
 std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QColor background);
 
 // The largest size of the picture's aspect ratio within the box; nullopt for an empty picture.
@@ -22,5 +22,8 @@ std::optional<QImage> bilinearResample(const QImage &source, int newWidth, int n
 
 // The reduced-size decoding's denominator for a picture w x h going into the box: 1, 2, 4 or 8.
 int reducedDecodingScale(int width, int height, int boxWidth, int boxHeight);
+
+// True when the picture decodes to its end: a file cut short is no thumbnail.
+bool isWholeJpeg(const QByteArray &jpeg);
 
 QByteArray encodeJpeg(const QImage &image, int quality = 90);

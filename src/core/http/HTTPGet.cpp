@@ -45,7 +45,7 @@ struct Progress {
 // it posts to it only under ownerMutex, and the getter clears owner there when it goes away.
 struct Request {
     // Copies taken when the request started.
-    QString agent, url, fileName, userName, password, postQuery, referer;
+    QString agent, url, fileName, userName, password, postQuery, referer, trustedCertificates;
     bool binaryData = false;
     bool useCache = false;
     bool toFile = true;
@@ -224,42 +224,54 @@ void THTTPGetThread::execute()
         const QByteArray password = request.password.toUtf8();
         const QByteArray referer = request.referer.toUtf8();
         const QByteArray form = request.postQuery.toUtf8();
+        const QByteArray trustedCertificates = QFile::encodeName(request.trustedCertificates);
         CurlList headers;
-        curl_easy_setopt(curl_, CURLOPT_URL, address.constData());
-        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, 64L * 1024);
-        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, long(request.connectTimeout));
-        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, long(request.stallTimeout));
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &THTTPGetThread::onBody);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, &THTTPGetThread::onTransferInfo);
-        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
+        // Every option is checked: one that libcurl refuses fails the request at its start
+        // instead of running it with weaker settings than intended.
+        bool configured = true;
+        const auto set = [this, &configured](CURLoption option, auto value) {
+            configured = configured && curl_easy_setopt(curl_, option, value) == CURLE_OK;
+        };
+        set(CURLOPT_URL, address.constData());
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        // A secure request stays secure: a redirect to plain http fails it.
+        set(CURLOPT_REDIR_PROTOCOLS_STR, url.secure ? "https" : "http,https");
+        set(CURLOPT_SSL_VERIFYPEER, 1L);
+        set(CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!trustedCertificates.isEmpty())
+            set(CURLOPT_CAINFO, trustedCertificates.constData());
+        set(CURLOPT_FOLLOWLOCATION, 1L);
+        set(CURLOPT_MAXREDIRS, 10L);
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_BUFFERSIZE, 64L * 1024);
+        set(CURLOPT_CONNECTTIMEOUT, long(request.connectTimeout));
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, long(request.stallTimeout));
+        set(CURLOPT_WRITEFUNCTION, &THTTPGetThread::onBody);
+        set(CURLOPT_WRITEDATA, static_cast<void *>(this));
+        set(CURLOPT_NOPROGRESS, 0L);
+        set(CURLOPT_XFERINFOFUNCTION, &THTTPGetThread::onTransferInfo);
+        set(CURLOPT_XFERINFODATA, static_cast<void *>(this));
         if (!agent.isEmpty())
-            curl_easy_setopt(curl_, CURLOPT_USERAGENT, agent.constData());
+            set(CURLOPT_USERAGENT, agent.constData());
         if (!user.isEmpty() || !password.isEmpty()) {
-            curl_easy_setopt(curl_, CURLOPT_USERNAME, user.constData());
-            curl_easy_setopt(curl_, CURLOPT_PASSWORD, password.constData());
+            set(CURLOPT_USERNAME, user.constData());
+            set(CURLOPT_PASSWORD, password.constData());
         }
         if (!referer.isEmpty())
-            curl_easy_setopt(curl_, CURLOPT_REFERER, referer.constData());
+            set(CURLOPT_REFERER, referer.constData());
         if (!request.useCache) {
             headers.add("Cache-Control: no-cache");
             headers.add("Pragma: no-cache");
         }
         if (!form.isEmpty()) {
             headers.add("Content-Type: application/x-www-form-urlencoded");
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, form.constData());
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, long(form.size()));
+            set(CURLOPT_POSTFIELDS, form.constData());
+            set(CURLOPT_POSTFIELDSIZE, long(form.size()));
         }
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers.list);
+        set(CURLOPT_HTTPHEADER, headers.list);
 
-        const CURLcode code = curl_easy_perform(curl_);
+        const CURLcode code = configured ? curl_easy_perform(curl_) : CURLE_BAD_FUNCTION_ARGUMENT;
         // A response without a body still creates the file.
         if (code == CURLE_OK && !bodyStarted_ && !request.stop)
             beginBody();
@@ -281,11 +293,15 @@ THTTPGet::THTTPGet(QObject *parent) : QObject(parent) {}
 
 THTTPGet::~THTTPGet()
 {
-    if (!request_)
-        return;
-    Abort();
-    std::lock_guard ownerLock(request_->ownerMutex);
-    request_->owner = nullptr;
+    if (request_) {
+        Abort();
+        std::lock_guard ownerLock(request_->ownerMutex);
+        request_->owner = nullptr;
+    }
+    // The transfer never outlives its getter: the worker notices the abort within its next
+    // progress call and ends.
+    if (worker_.joinable())
+        worker_.join();
 }
 
 void THTTPGet::GetFile()
@@ -310,6 +326,7 @@ void THTTPGet::start(bool toFile)
     request->password = Password;
     request->postQuery = PostQuery;
     request->referer = Referer;
+    request->trustedCertificates = TrustedCertificates;
     request->binaryData = BinaryData;
     request->useCache = UseCache;
     request->toFile = toFile;
@@ -317,8 +334,10 @@ void THTTPGet::start(bool toFile)
     request->connectTimeout = ConnectTimeout;
     request->stallTimeout = StallTimeout;
     request->owner = this;
+    if (worker_.joinable())
+        worker_.join(); // the previous transfer has reported its end and is leaving
     request_ = request;
-    std::thread([request] { THTTPGetThread(request).execute(); }).detach();
+    worker_ = std::thread([request] { THTTPGetThread(request).execute(); });
 
     if (!WaitThread)
         return;
@@ -374,6 +393,8 @@ void THTTPGet::deliver()
         return;
 
     result_ = request->result;
+    if (worker_.joinable())
+        worker_.join(); // its last act was to post this report
     QPointer<THTTPGet> alive(this);
     if (result_ && request->toFile && OnDoneFile)
         OnDoneFile(this, request->fileName, request->announcedSize);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace HTTPGetDetail {
 struct Request;
@@ -25,7 +26,8 @@ RequestUrl splitRequestUrl(const QString &url);
 // owner's thread: OnProgress once per piece of at most 2050 bytes, in order, then exactly one
 // of OnDoneFile, OnDoneString or OnError. A request fails when no response arrives, when the
 // final status is not 2xx, when the connection stalls, when the body is not as long as announced,
-// or when it is aborted.
+// or when it is aborted. The worker belongs to the getter: destroying a getter mid-transfer
+// aborts the transfer and waits for its worker to end.
 class THTTPGet : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +53,9 @@ public:
     // failed after StallTimeout seconds without a byte.
     int ConnectTimeout = 30;
     int StallTimeout = 60;
+    // A file of the certificate authorities to trust instead of the system's; empty: the system's.
+    // Peer and host are always verified, and a secure request never follows a redirect to http.
+    QString TrustedCertificates;
 
     std::function<void(THTTPGet *sender, qint64 totalSize, qint64 readed)> OnProgress;
     std::function<void(THTTPGet *sender, const QString &fileName, qint64 fileSize)> OnDoneFile;
@@ -74,5 +79,6 @@ private:
     void deliver();
 
     std::shared_ptr<HTTPGetDetail::Request> request_;
+    std::thread worker_;
     bool result_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/ChildSpawn.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <vector>
 
 extern char **environ;
@@ -22,22 +24,54 @@ class SpawnSetup {
 public:
     SpawnSetup()
     {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
+        failure = posix_spawn_file_actions_init(&actions);
+        actionsReady = failure == 0;
+        const int attributesFailure = posix_spawnattr_init(&attributes);
+        attributesReady = attributesFailure == 0;
+        if (failure == 0)
+            failure = attributesFailure;
     }
     ~SpawnSetup()
     {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+        if (actionsReady)
+            posix_spawn_file_actions_destroy(&actions);
+        if (attributesReady)
+            posix_spawnattr_destroy(&attributes);
     }
     SpawnSetup(const SpawnSetup &) = delete;
     SpawnSetup &operator=(const SpawnSetup &) = delete;
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
+    int failure = 0;
+
+private:
+    bool actionsReady = false;
+    bool attributesReady = false;
 };
 
+std::atomic<bool> pidFdsDisabled{false};
+
+// Without a process descriptor the child's end is looked for this often.
+constexpr int kEndPollMs = 10;
+
+bool childHasEnded(pid_t pid)
+{
+    siginfo_t info{};
+    int result;
+    do {
+        result = ::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    } while (result < 0 && errno == EINTR);
+    // A child collected already, or not ours, has ended as far as the caller can tell.
+    return result < 0 || info.si_pid == pid;
+}
+
 } // namespace
+
+void disablePidFdsForTesting(bool disabled)
+{
+    pidFdsDisabled = disabled;
+}
 
 SpawnedChild spawnChild(const SpawnRequest &request)
 {
@@ -68,18 +102,29 @@ SpawnedChild spawnChild(const SpawnRequest &request)
     }
 
     SpawnSetup setup;
+    if (setup.failure != 0) {
+        child.error = setup.failure;
+        return child;
+    }
+    // Every step is checked: a step left out would start a child with the wrong descriptors.
+    int failure = 0;
+    const auto step = [&failure](int result) {
+        if (failure == 0 && result != 0)
+            failure = result;
+    };
     const int standard[3] = {request.standardInput, request.standardOutput, request.standardError};
     for (int target = 0; target < 3; ++target) {
         if (standard[target] >= 0)
-            posix_spawn_file_actions_adddup2(&setup.actions, standard[target], target);
+            step(posix_spawn_file_actions_adddup2(&setup.actions, standard[target], target));
         else
-            posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
+            step(posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null",
+                                                  target == 0 ? O_RDONLY : O_WRONLY, 0));
     }
-    posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+    step(posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3));
     QByteArray folder;
     if (!request.workingFolder.isEmpty()) {
         folder = QFile::encodeName(request.workingFolder);
-        posix_spawn_file_actions_addchdir_np(&setup.actions, folder.constData());
+        step(posix_spawn_file_actions_addchdir_np(&setup.actions, folder.constData()));
     }
 
     sigset_t defaults;
@@ -88,11 +133,15 @@ SpawnedChild spawnChild(const SpawnRequest &request)
         sigaddset(&defaults, signalNumber);
     sigset_t none;
     sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-    posix_spawnattr_setsigmask(&setup.attributes, &none);
-    posix_spawnattr_setpgroup(&setup.attributes, 0);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF
-                                                    | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_USEVFORK);
+    step(posix_spawnattr_setsigdefault(&setup.attributes, &defaults));
+    step(posix_spawnattr_setsigmask(&setup.attributes, &none));
+    step(posix_spawnattr_setpgroup(&setup.attributes, 0));
+    step(posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF
+                                                         | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_USEVFORK));
+    if (failure != 0) {
+        child.error = failure;
+        return child;
+    }
 
     pid_t pid = -1;
     const int result = posix_spawnp(&pid, argv.front(), &setup.actions, &setup.attributes, argv.data(),
@@ -102,7 +151,7 @@ SpawnedChild spawnChild(const SpawnRequest &request)
         return child;
     }
     child.pid = pid;
-    child.pidFd = int(::syscall(SYS_pidfd_open, pid, 0));
+    child.pidFd = pidFdsDisabled ? -1 : int(::syscall(SYS_pidfd_open, pid, 0));
     return child;
 }
 
@@ -138,6 +187,24 @@ bool waitReadable(int fd, int timeoutMs)
         result = ::poll(&entry, 1, timeoutMs);
     } while (result < 0 && errno == EINTR);
     return result > 0;
+}
+
+bool waitChildEnd(const SpawnedChild &child, int timeoutMs)
+{
+    if (child.pidFd >= 0)
+        return waitReadable(child.pidFd, timeoutMs);
+    if (child.pid <= 0)
+        return true;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (childHasEnded(child.pid))
+            return true;
+        const qint64 left = timeoutMs < 0 ? kEndPollMs : timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        ::poll(nullptr, 0, int(qMin<qint64>(left, kEndPollMs)));
+    }
 }
 
 QString systemErrorMessage(int error)

@@ -19,8 +19,8 @@ struct SpawnRequest {
 
 struct SpawnedChild {
     pid_t pid = -1;
-    int pidFd = -1; // readable once the child has ended
-    int error = 0;  // errno of a failed start
+    int pidFd = -1; // readable once the child has ended; -1 where the system has no pidfd_open
+    int error = 0;  // errno of a failed start, a refused set-up step included
 };
 
 SpawnedChild spawnChild(const SpawnRequest &request);
@@ -33,6 +33,13 @@ void killProcessGroup(pid_t pid);
 inline constexpr int kChildRunning = -1;
 inline constexpr int kChildGone = -2;
 int reapChild(pid_t pid, bool wait);
+
+// Waits up to timeoutMs (negative: without limit) for the child to end, without collecting
+// it: on its process descriptor, or, without one, by looking every few milliseconds.
+bool waitChildEnd(const SpawnedChild &child, int timeoutMs);
+
+// Starts children without a process descriptor, as on a system without pidfd_open.
+void disablePidFdsForTesting(bool disabled);
 
 // Waits up to timeoutMs (negative: without limit) for a descriptor to become readable.
 bool waitReadable(int fd, int timeoutMs);

@@ -32,6 +32,8 @@ constexpr int kPieceSize = 1024;
 constexpr auto kDrainLimit = std::chrono::seconds(2);
 // Events not yet handled by the owner before the worker waits for it to catch up.
 constexpr size_t kOutboxLimit = 1 << 16;
+// Characters of output cut in one round of the worker before it looks at its other signals.
+constexpr qsizetype kCutShare = 64 * 1024;
 
 QString assertionFailure(int line)
 {
@@ -170,6 +172,17 @@ public:
         std::lock_guard lock(mutex_);
         return std::exchange(value_, QString());
     }
+    // At most the given number of characters from the front; more: whether any are left.
+    QString Take(qsizetype most, bool &more)
+    {
+        std::lock_guard lock(mutex_);
+        more = value_.size() > most;
+        if (!more)
+            return std::exchange(value_, QString());
+        QString piece = value_.left(most);
+        value_.remove(0, most);
+        return piece;
+    }
 
 private:
     std::mutex mutex_;
@@ -177,10 +190,11 @@ private:
 };
 
 // Reads the child's output pipe in pieces of at most 1024 bytes until the end of the data or
-// until it is told to stop.
+// until it is told to stop. It owns the pipe's descriptor, which is closed only after its
+// thread has ended, so the number can never be reused under a read.
 class TReadPipe {
 public:
-    TReadPipe(Run &run, int pipeFd) : run_(run), pipeFd_(pipeFd) {}
+    TReadPipe(Run &run, Descriptor pipe) : run_(run), pipe_(std::move(pipe)) {}
     ~TReadPipe() { stopAndJoin(); }
     TReadPipe(const TReadPipe &) = delete;
     TReadPipe &operator=(const TReadPipe &) = delete;
@@ -204,7 +218,7 @@ private:
         pthread_setname_np(pthread_self(), "TReadPipe");
         QStringDecoder decoder(QStringDecoder::System);
         char buffer[kPieceSize];
-        pollfd waits[2] = {{pipeFd_, POLLIN, 0}, {wake_.get(), POLLIN, 0}};
+        pollfd waits[2] = {{pipe_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
         while (!stop_) {
             if (::poll(waits, 2, -1) < 0) {
                 if (errno == EINTR)
@@ -213,7 +227,7 @@ private:
             }
             if (stop_)
                 break;
-            const ssize_t got = ::read(pipeFd_, buffer, sizeof buffer);
+            const ssize_t got = ::read(pipe_.get(), buffer, sizeof buffer);
             if (got < 0) {
                 if (errno == EINTR || errno == EAGAIN)
                     continue;
@@ -231,7 +245,7 @@ private:
     }
 
     Run &run_;
-    int pipeFd_;
+    Descriptor pipe_;
     Descriptor event_ = makeEvent();
     Descriptor wake_ = makeEvent();
     std::atomic<bool> stop_{false};
@@ -315,7 +329,7 @@ private:
         if (!timer.valid() || ::timerfd_settime(timer.get(), 0, &everySecond, nullptr) != 0)
             throw EProcessTimer(QStringLiteral("could not start timer"));
 
-        reader_ = std::make_unique<TReadPipe>(*run_, outputRead.get());
+        reader_ = std::make_unique<TReadPipe>(*run_, std::move(outputRead));
         reader_->start();
         cutter_.onLine = [this](const QString &line, TOutputType type) { lineCut(line, type); };
         if (run_->onNewChar)
@@ -338,21 +352,25 @@ private:
                     continue;
                 throw EDosCommand(assertionFailure(__LINE__));
             }
-            if (waits[0].revents) {
-                clearEvent(waits[0].fd);
-                cutAvailable();
-            } else if (waits[1].revents) {
-                clearEvent(waits[1].fd);
-                sendOneInput();
-            } else if (waits[2].revents) {
-                noteChildEnd();
-            } else if (waits[4].revents) {
+            // Every signal that is ready is handled in each round, so continuous output never
+            // keeps the timer, the input or the child's end waiting.
+            if (waits[4].revents) {
                 uint64_t ticks = 0;
                 if (::read(timerFd, &ticks, sizeof ticks) == sizeof ticks) {
                     secondsSinceBeginning_ += int(ticks);
                     secondsSinceLastOutput_ += int(ticks);
                 }
             }
+            if (waits[0].revents) {
+                clearEvent(waits[0].fd);
+                cutAvailable();
+            }
+            if (waits[1].revents) {
+                clearEvent(waits[1].fd);
+                sendOneInput();
+            }
+            if (waits[2].revents)
+                noteChildEnd();
             if (run_->stop || childEnded_)
                 return;
             if (run_->maxTimeAfterBeginning > 0 && secondsSinceBeginning_ > run_->maxTimeAfterBeginning)
@@ -399,15 +417,31 @@ private:
             cutAvailable();
         }
         reader_->stopAndJoin();
-        cutAvailable();
+        cutEverything();
     }
 
+    // Cuts a bounded share of what the reader has collected. The rest, and what it adds
+    // meanwhile, signals its event again and is cut in the next round, after the timer, the
+    // input and the child's end have had their turn.
     void cutAvailable()
     {
-        for (QString piece = reader_->text().Take(); !piece.isEmpty(); piece = reader_->text().Take()) {
-            cutter_.cut(piece);
-            flushPending();
-        }
+        bool more = false;
+        const QString piece = reader_->text().Take(kCutShare, more);
+        if (more)
+            signalEvent(reader_->eventFd());
+        if (piece.isEmpty())
+            return;
+        cutter_.cut(piece);
+        flushPending();
+    }
+
+    void cutEverything()
+    {
+        const QString rest = reader_->text().Take();
+        if (rest.isEmpty())
+            return;
+        cutter_.cut(rest);
+        flushPending();
     }
 
     void lineCut(const QString &line, TOutputType type)

@@ -64,7 +64,7 @@ bool TPJCustomConsoleApp::Execute()
     if (OnStart)
         OnStart(this);
 
-    bool result = waitLoop(child.pidFd);
+    bool result = waitLoop(child);
     const bool ownError = errorCode_ == kAppTimedOut || errorCode_ == kAppTerminated;
     if (ownError) {
         if (KillTimedOutProcess)
@@ -85,7 +85,7 @@ bool TPJCustomConsoleApp::Execute()
     return result;
 }
 
-bool TPJCustomConsoleApp::waitLoop(int pidFd)
+bool TPJCustomConsoleApp::waitLoop(const SpawnedChild &child)
 {
     QElapsedTimer clock;
     clock.start();
@@ -99,7 +99,7 @@ bool TPJCustomConsoleApp::waitLoop(int pidFd)
         const int slice = timeSlice_ == INFINITE ? -1 : int(qMin<quint32>(timeSlice_, 0x7FFFFFFF));
         const int wait = maxExecTime_ == INFINITE ? slice
                                                   : (slice < 0 ? int(timeToLive_) : int(qMin<quint32>(quint32(slice), timeToLive_)));
-        timedOut = !waitReadable(pidFd, wait);
+        timedOut = !waitChildEnd(child, wait);
         elapsedTime_ = quint32(qMin<qint64>(clock.elapsed(), 0xFFFFFFFE));
         if (maxExecTime_ != INFINITE)
             timeToLive_ = elapsedTime_ >= maxExecTime_ ? 0 : maxExecTime_ - elapsedTime_;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct SpawnedChild;
+
 enum TPJConsoleAppPriority { cpDefault, cpHigh, cpNormal, cpIdle, cpRealTime };
 enum TPJConsoleColor {
     ccBlack, ccNavy, ccGreen, ccTeal, ccMaroon, ccPurple, ccOlive, ccSilver,
@@ -72,7 +74,7 @@ public:
     void Terminate() { terminateRequested_ = true; }
 
 private:
-    bool waitLoop(int pidFd);
+    bool waitLoop(const SpawnedChild &child);
     void recordOwnError(quint32 code);
 
     quint32 maxExecTime_ = 60000;

@@ -4,6 +4,7 @@
 #include "settings/IniDocument.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -22,17 +23,23 @@ QString ConfigFile::LeerArchivoConfig(const QString &name) const
     return IniDocument::parse(bytes).value(kGeneral, name);
 }
 
-void ConfigFile::EscribirArchivoConfig(const QString &name, const QString &value) const
+WriteResult ConfigFile::EscribirArchivoConfig(const QString &name, const QString &value) const
 {
-    const QString folder = QFileInfo(path_).absolutePath();
-    if (!QDir().mkpath(folder))
-        return;
+    if (const WriteResult folder = makeFolderFor(path_); !folder)
+        return folder;
     QByteArray bytes;
-    if (QFileInfo::exists(path_) && !readWholeFile(path_, bytes))
-        return; // never replace settings that could not be read
+    if (QFileInfo::exists(path_)) {
+        QFile file(path_);
+        // Never replace settings that could not be read.
+        if (!file.open(QIODevice::ReadOnly))
+            return WriteResult::failure(path_, file.errorString());
+        bytes = file.readAll();
+        if (file.error() != QFile::NoError)
+            return WriteResult::failure(path_, file.errorString());
+    }
     IniDocument document = IniDocument::parse(bytes);
     document.setValue(kGeneral, name, value);
-    writeFileAtomically(path_, document.serialize());
+    return writeFileAtomically(path_, document.serialize());
 }
 
 QString defaultDownloadFolder(const AppFolders &folders)
@@ -40,7 +47,7 @@ QString defaultDownloadFolder(const AppFolders &folders)
     return folders.documentsFolder + QStringLiteral("Vellora") + QStringLiteral(" Downloads/");
 }
 
-QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config)
+QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, WriteResult *written)
 {
     QString stored = config.LeerArchivoConfig(SettingNames::kDownloadFolder);
     if (stored.endsWith(u'/'))
@@ -49,6 +56,8 @@ QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config
         return stored + u'/';
     const QString folder = defaultDownloadFolder(folders);
     QDir().mkpath(folder);
-    config.EscribirArchivoConfig(SettingNames::kDownloadFolder, folder);
+    const WriteResult result = config.EscribirArchivoConfig(SettingNames::kDownloadFolder, folder);
+    if (written)
+        *written = result;
     return folder;
 }

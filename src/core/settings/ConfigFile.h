@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppFolders.h"
+#include "platform/AtomicFile.h"
 
 #include <QString>
 
@@ -29,8 +30,8 @@ public:
     // Empty when the file or the setting does not exist.
     QString LeerArchivoConfig(const QString &name) const;
 
-    // Creates the folder when needed; a failure leaves the file as it was, silently.
-    void EscribirArchivoConfig(const QString &name, const QString &value) const;
+    // Creates the folder when needed; a failure leaves the file as it was and says why.
+    WriteResult EscribirArchivoConfig(const QString &name, const QString &value) const;
 
 private:
     QString path_;
@@ -41,4 +42,5 @@ QString defaultDownloadFolder(const AppFolders &folders);
 
 // The download folder from the setting: the stored folder (with its final "/") when it exists,
 // otherwise the default folder, which is created and written back.
-QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config);
+// The outcome of writing the setting back goes to written.
+QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, WriteResult *written = nullptr);

@@ -68,6 +68,7 @@
     KEY(MessagePanel_TextBoxVacio, 0) \
     KEY(MessagePanel_URLInvalida, 0) \
     KEY(MessagePanel_NoVideoResults, 0) \
+    KEY(MessagePanel_ErrorGuardandoArchivo, 2) \
     KEY(MessageBox_DescargaActiva_Caption, 0) \
     KEY(MessageBox_DescargaActiva_Text, 0) \
     KEY(Str_ImgBtnYTInfo_Hint, 1) \

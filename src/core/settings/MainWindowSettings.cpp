@@ -29,7 +29,10 @@ MainWindowSettings::Loaded MainWindowSettings::load() const
         loaded.alwaysOnTop = true;
         writeAlwaysOnTop(true);
     }
-    loaded.downloadFolder = settleDownloadFolder(folders_, config_);
+    WriteResult settled;
+    loaded.downloadFolder = settleDownloadFolder(folders_, config_, &settled);
+    if (!settled && OnWriteFailed)
+        OnWriteFailed(settled);
     loaded.minimizeInsteadOfExit = config_.LeerArchivoConfig(SettingNames::kMinimizeInsteadOfExit) != QLatin1String("0");
     loaded.language = config_.LeerArchivoConfig(SettingNames::kLanguage);
     if (loaded.language.isEmpty())
@@ -37,28 +40,35 @@ MainWindowSettings::Loaded MainWindowSettings::load() const
     return loaded;
 }
 
+void MainWindowSettings::write(const QString &name, const QString &value) const
+{
+    const WriteResult written = config_.EscribirArchivoConfig(name, value);
+    if (!written && OnWriteFailed)
+        OnWriteFailed(written);
+}
+
 void MainWindowSettings::writePosition(const std::optional<QPoint> &topLeft) const
 {
-    config_.EscribirArchivoConfig(SettingNames::kWindowTop, topLeft ? QString::number(topLeft->y()) : QString());
-    config_.EscribirArchivoConfig(SettingNames::kWindowLeft, topLeft ? QString::number(topLeft->x()) : QString());
+    write(SettingNames::kWindowTop, topLeft ? QString::number(topLeft->y()) : QString());
+    write(SettingNames::kWindowLeft, topLeft ? QString::number(topLeft->x()) : QString());
 }
 
 void MainWindowSettings::writeRememberPosition(bool remember) const
 {
-    config_.EscribirArchivoConfig(SettingNames::kRememberPosition, flag(remember));
+    write(SettingNames::kRememberPosition, flag(remember));
 }
 
 void MainWindowSettings::writeAlwaysOnTop(bool onTop) const
 {
-    config_.EscribirArchivoConfig(SettingNames::kAlwaysOnTop, flag(onTop));
+    write(SettingNames::kAlwaysOnTop, flag(onTop));
 }
 
 void MainWindowSettings::writeMinimizeInsteadOfExit(bool minimize) const
 {
-    config_.EscribirArchivoConfig(SettingNames::kMinimizeInsteadOfExit, flag(minimize));
+    write(SettingNames::kMinimizeInsteadOfExit, flag(minimize));
 }
 
 void MainWindowSettings::writeLanguage(const QString &displayName) const
 {
-    config_.EscribirArchivoConfig(SettingNames::kLanguage, displayName);
+    write(SettingNames::kLanguage, displayName);
 }

@@ -5,12 +5,16 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the main window keeps in the configuration file, read and written in one place.
 class MainWindowSettings {
 public:
     explicit MainWindowSettings(const AppFolders &folders);
+
+    // Every write that fails, with the file and the system's reason; the file stays as it was.
+    std::function<void(const WriteResult &failure)> OnWriteFailed;
 
     struct Loaded {
         bool rememberPosition = false;
@@ -32,6 +36,8 @@ public:
     void writeLanguage(const QString &displayName) const;
 
 private:
+    void write(const QString &name, const QString &value) const;
+
     AppFolders folders_;
     ConfigFile config_;
 };

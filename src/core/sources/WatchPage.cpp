@@ -33,6 +33,16 @@ QString firstValue(const QStringList &lines, const std::function<QString(const Q
 
 } // namespace
 
+QString capPageTitle(const QString &title)
+{
+    if (title.size() <= kMaxPageTitleLength)
+        return title;
+    qsizetype length = kMaxPageTitleLength;
+    if (title.at(length - 1).isHighSurrogate())
+        --length; // never half a character
+    return title.left(length);
+}
+
 QString decodeTitleEntities(QString title)
 {
     title.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
@@ -48,7 +58,7 @@ WatchPageInfo parseWatchPage(const QStringList &lines, const QString &videoId)
     const QString title = firstValue(lines, [&](const QString &line) {
         return cutAfter(line, QStringLiteral("<meta name=\"title\" content=\""), terminator);
     });
-    info.title = title.isEmpty() ? QString() : decodeTitleEntities(title);
+    info.title = title.isEmpty() ? QString() : capPageTitle(decodeTitleEntities(title));
 
     const QString quality = QStringLiteral("\"qualityLabel\":\"4320p60");
     const QString maxres = videoId + QStringLiteral("/maxresdefault.jpg");

@@ -8,7 +8,7 @@
 // What the analysis reads from a video's public watch page; empty texts and false flags for
 // pieces that are not found.
 struct WatchPageInfo {
-    QString title; // entities decoded, not trimmed
+    QString title; // entities decoded, not trimmed, at most kMaxPageTitleLength characters
     QString length; // seconds, as written in the page
     QString views;
     QString date;
@@ -21,6 +21,11 @@ struct WatchPageInfo {
 // Six independent passes over the page's lines, each cutting its piece between a fixed marker
 // and a fixed terminator.
 WatchPageInfo parseWatchPage(const QStringList &lines, const QString &videoId);
+
+// A title read from a page is cut to this many characters before it is used anywhere: a page
+// whose title lacks its terminator would otherwise hand on the rest of a long line.
+inline constexpr qsizetype kMaxPageTitleLength = 1000;
+QString capPageTitle(const QString &title);
 
 // "&amp;", then "&quot;", then "&#39;", each over the whole text.
 QString decodeTitleEntities(QString title);

@@ -115,8 +115,12 @@ void TFrmVellora::connectReactions()
     history_->OnPicked = [this](const QString &videoId) { analyseHistoryEntry(videoId); };
     history_->OnDismissed = [this] { focusLinkBoxAtEnd(); };
     behaviour_->OnDeactivated = [this] { history_->hide(); };
+    behaviour_->OnWriteFailed = [this](const WriteResult &failure) { warnWriteFailure(failure); };
+    history_->OnWriteFailed = [this](const WriteResult &failure) { warnWriteFailure(failure); };
     languageMenu_->OnChosen = [this](const QString &displayName) {
-        MainWindowSettings(environment_.folders).writeLanguage(displayName);
+        MainWindowSettings settings(environment_.folders);
+        settings.OnWriteFailed = [this](const WriteResult &failure) { warnWriteFailure(failure); };
+        settings.writeLanguage(displayName);
         applyLanguage(displayName);
     };
 
@@ -222,11 +226,16 @@ void TFrmVellora::FormDestroy()
 
 void TFrmVellora::loadSettings()
 {
-    const MainWindowSettings::Loaded settings = MainWindowSettings(environment_.folders).load();
+    MainWindowSettings stored(environment_.folders);
+    QList<WriteResult> failures;
+    stored.OnWriteFailed = [&failures](const WriteResult &failure) { failures.append(failure); };
+    const MainWindowSettings::Loaded settings = stored.load();
     behaviour_->apply(settings);
     downloadFolder = settings.downloadFolder;
     analysis_->DownloadFolder = downloadFolder;
     applyLanguage(settings.language);
+    for (const WriteResult &failure : failures) // told once the texts are in their language
+        warnWriteFailure(failure);
 }
 
 void TFrmVellora::applyLanguage(const QString &displayName)
@@ -254,6 +263,13 @@ void TFrmVellora::endSession()
 void TFrmVellora::showMessage(const QString &message, int kind)
 {
     messages_->show(message, kind);
+}
+
+void TFrmVellora::warnWriteFailure(const WriteResult &failure)
+{
+    if (writeWarnings_.shouldWarn(failure))
+        showMessage(texts_.format(Key::MessagePanel_ErrorGuardandoArchivo, WriteWarnings::messageArguments(failure)),
+                    MessageStrip::Warning);
 }
 
 void TFrmVellora::OcultarPnlMsgs()
@@ -495,10 +511,13 @@ void TFrmVellora::analysisFinished(const AnalysisOutcome &outcome)
     ui_.busyStatus->hide();
     if (success) {
         OcultarPnlMsgs();
+        QList<WriteResult> failures = outcome.writeFailures;
         if (outcome.ref.tag == VideoRef::kMainService)
-            HistoryStore(environment_.folders).promote(outcome.ref.id);
+            failures.append(HistoryStore(environment_.folders).promote(outcome.ref.id));
         if (isVisible())
             focusLinkBoxAtEnd();
+        for (const WriteResult &failure : failures)
+            warnWriteFailure(failure);
     } else {
         showMessage(text(Key::MessagePanel_NoVideoResults), MessageStrip::Warning);
         if (isVisible() && ui_.EdtEnlace->isEnabled()) {

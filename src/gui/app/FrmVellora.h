@@ -4,6 +4,7 @@
 #include "app/Analysis.h"
 #include "app/FrmVelloraUi.h"
 #include "app/StoredTexts.h"
+#include "app/WriteWarnings.h"
 #include "formats/FormatCatalogue.h"
 
 #include <QMainWindow>
@@ -52,6 +53,8 @@ public:
 
     // The message strip: kind 1 information, anything else a warning.
     void showMessage(const QString &text, int kind);
+    // A file could not be written: the message strip warns, once per file in this run.
+    void warnWriteFailure(const WriteResult &failure);
     void OcultarPnlMsgs();
 
     void applyLanguage(const QString &displayName);
@@ -109,6 +112,7 @@ private:
     StoredTexts texts_;
     int busyFrame_ = 0;
     std::unique_ptr<Analysis> analysis_;
+    WriteWarnings writeWarnings_;
     MessageStrip *messages_ = nullptr;
     HistoryDropDown *history_ = nullptr;
     MainWindowBehaviour *behaviour_ = nullptr;

@@ -41,6 +41,10 @@ MainWindowBehaviour::MainWindowBehaviour(QMainWindow *window, const FrmVelloraUi
                                          QObject *parent)
     : QObject(parent), window_(window), ui_(ui), settings_(folders)
 {
+    settings_.OnWriteFailed = [this](const WriteResult &failure) {
+        if (OnWriteFailed)
+            OnWriteFailed(failure);
+    };
     connect(ui_.MnuSiempreVisible, &QAction::triggered, this, [this](bool checked) {
         setAlwaysOnTop(checked);
         window_->show();

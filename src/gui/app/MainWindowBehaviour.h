@@ -28,6 +28,8 @@ public:
     bool firstActivation = false;
     // Called when the application loses the focus.
     std::function<void()> OnDeactivated;
+    // A setting could not be written.
+    std::function<void(const WriteResult &failure)> OnWriteFailed;
 
     // Places the window as the settings say and applies the three options.
     void apply(const MainWindowSettings::Loaded &settings);

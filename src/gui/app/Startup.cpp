@@ -59,6 +59,12 @@ int runVellora(int argc, char **argv)
     if (const int refused = refuseUnsupportedSystem(environment.os); refused != ExitCode::kOk)
         return refused;
 
+    // Installed before the instance listens, so that a signal at any later moment ends the run
+    // through its clean-up instead of killing it; one before the window is up is kept for it.
+    TerminationSignals termination;
+    bool terminationRequested = false;
+    termination.OnTerminate = [&terminationRequested] { terminationRequested = true; };
+
     SingleInstance instance(SingleInstance::defaultRuntimeFolder());
     switch (instance.acquire(commandLine.link)) {
     case SingleInstance::Outcome::First:
@@ -84,8 +90,9 @@ int runVellora(int argc, char **argv)
     TFrmVellora window(environment);
     instance.OnSignal = [&window] { window.bringForward(); };
     takeOutsideLinks(instance, window, commandLine.link);
-    TerminationSignals termination;
     termination.OnTerminate = [&window] { window.endSession(); };
+    if (terminationRequested)
+        return ExitCode::kOk;
     window.show();
     QApplication::exec();
     return ExitCode::kOk;

@@ -95,8 +95,11 @@ void HistoryDropDown::showRows(const QList<Row> &rows)
 void HistoryDropDown::LlenarLstHistorialTodos()
 {
     QList<Row> rows;
-    for (const HistoryEntry &entry : HistoryStore(folders_).read())
+    WriteResult written;
+    for (const HistoryEntry &entry : HistoryStore(folders_).read(&written))
         rows.append({historyCaption(entry.title, true), entry.id, entry.title});
+    if (!written && OnWriteFailed)
+        OnWriteFailed(written);
     showRows(rows);
     if (Text)
         controls_.count->setText(Text(count() == 1 ? Key::Str_HistorialTotalUno : Key::Str_HistorialTotalVarios,
@@ -106,8 +109,11 @@ void HistoryDropDown::LlenarLstHistorialTodos()
 void HistoryDropDown::fillFromSearch(const QString &searchText)
 {
     QList<Row> rows;
-    for (const HistoryEntry &entry : HistoryStore(folders_).search(searchText))
+    WriteResult written;
+    for (const HistoryEntry &entry : HistoryStore(folders_).search(searchText, &written))
         rows.append({historyCaption(entry.title, false), entry.id, entry.title});
+    if (!written && OnWriteFailed)
+        OnWriteFailed(written);
     showRows(rows);
     if (count() > 0)
         controls_.list->setCurrentRow(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppFolders.h"
+#include "platform/AtomicFile.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,8 @@ public:
     std::function<void(const QString &videoId)> OnPicked;
     // The user put the drop-down away (Escape, its bar, its close button, leaving the list).
     std::function<void()> OnDismissed;
+    // Tidying the history file while filling the list failed to write it.
+    std::function<void(const WriteResult &failure)> OnWriteFailed;
 
     void fillFromSearch(const QString &searchText);
     void LlenarLstHistorialTodos();

@@ -144,6 +144,35 @@ TEST_F(AnalysisWorld, ThumbnailThatDoesNotDecodeIsNotKept)
     EXPECT_TRUE(filesIn(world.folders().thumbnailFolder).isEmpty());
 }
 
+// The server announces and sends only part of the picture: it is never kept as the thumbnail.
+TEST_F(AnalysisWorld, TruncatedThumbnailIsNotKept)
+{
+    const QByteArray picture = pictureJpeg(1280, 720);
+    server.route("/vi/TypicalVid1/maxresdefault.jpg", {200, picture.left(picture.size() * 2 / 3)});
+    auto running = analysis();
+    running->Start({VideoRef::kMainService, u"TypicalVid1"_qs});
+    ASSERT_TRUE(ends(*running));
+    EXPECT_TRUE(outcomes.first().success);
+    EXPECT_TRUE(outcomes.first().writeFailures.isEmpty());
+    EXPECT_TRUE(filesIn(world.folders().thumbnailFolder).isEmpty());
+}
+
+TEST_F(AnalysisWorld, ThumbnailThatCannotBeWrittenIsReported)
+{
+    QString blocked = world.folders().thumbnailFolder;
+    blocked.chop(1);
+    writeFile(blocked, "a file where the folder belongs");
+    auto running = analysis();
+    running->Start({VideoRef::kMainService, u"TypicalVid1"_qs});
+    ASSERT_TRUE(ends(*running));
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes.first().success);
+    ASSERT_EQ(outcomes.first().writeFailures.size(), 1);
+    EXPECT_EQ(outcomes.first().writeFailures.first().path, cachedThumbnailPath(world.folders(), u"TypicalVid1"_qs));
+    EXPECT_FALSE(outcomes.first().writeFailures.first().reason.isEmpty());
+    EXPECT_EQ(server.requests("/vi/TypicalVid1/maxresdefault.jpg"), 0);
+}
+
 TEST_F(AnalysisWorld, CachedThumbnailIsNotFetchedAgain)
 {
     writeFile(cachedThumbnailPath(world.folders(), u"TypicalVid1"_qs), pictureJpeg(320, 180));

@@ -103,12 +103,34 @@ TEST(Catalogue, FileNames)
     EXPECT_EQ(variantFileName(u"short"_qs, u" (128k).m4a"_qs), u"short (128k).m4a"_qs);
 }
 
+// Names are cut once, at the longest run of whole characters that fits 255 bytes with the
+// suffix, however long the title is.
+TEST(Catalogue, LongTitlesCutAtTheLongestFit)
+{
+    const QString suffix = u" (1080p).mp4"_qs; // 12 bytes: 243 are left for the title
+    const struct {
+        const char *name;
+        QString title;
+        QString kept;
+    } cases[] = {
+        {"two-byte letters", QString(40000, QChar(0x00E9)), QString(121, QChar(0x00E9))},
+        {"plain letters", QString(100000, u'a'), QString(243, u'a')},
+        {"four-byte pairs", u"\U0001F600"_qs.repeated(20000), u"\U0001F600"_qs.repeated(60)},
+        {"decoded invalid bytes", QString::fromUtf8(QByteArray(45000, '\xFF')), QString(81, QChar(0xFFFD))},
+        {"mixed at the edge", QString(242, u'a') + QChar(0x00E9) + u"b"_qs, QString(242, u'a')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(variantFileName(c.title, suffix), c.kept + suffix);
+    }
+    EXPECT_EQ(variantFileName(QString(), suffix), suffix);
+}
+
 // The real listings in ../shared/corpus, each turned into its rows.
 TEST(Catalogue, RealListings)
 {
     const QString corpus = QStringLiteral(CORPUS_DIR "/");
-    if (!QDir(corpus).exists())
-        GTEST_SKIP() << "the real-world samples in ../shared/corpus are not here";
+    SKIP_OR_FAIL_UNLESS(QDir(corpus).exists(), "the real-world samples in ../shared/corpus are not here");
     const QString webm = u"251/bestaudio"_qs;
     const struct {
         const char *file;

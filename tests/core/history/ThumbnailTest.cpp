@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
 namespace {
 
 QByteArray uniformJpeg(int width, int height, QColor color)
@@ -9,6 +15,50 @@ QByteArray uniformJpeg(int width, int height, QColor color)
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(color);
     return encodeJpeg(image, 95);
+}
+
+// A progressive picture, as the encoder writes it when asked for successive scans.
+QByteArray progressiveJpeg(int width, int height, bool grey)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(width) * size_t(info.input_components), 128);
+    while (info.next_scanline < info.image_height) {
+        unsigned char *rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+// Rewrites the size in the picture's frame header (SOF0 or SOF2) without touching its data.
+void claimSize(QByteArray &jpeg, int width, int height)
+{
+    for (qsizetype i = 2; i + 9 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) == 0xC0 || uchar(jpeg[i + 1]) == 0xC2)) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width & 0xFF);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
 }
 
 bool near(QRgb pixel, QColor color)
@@ -48,46 +98,102 @@ TEST(Thumbnail, BilinearWeightsAndRounding)
     EXPECT_FALSE(bilinearResample(QImage(1, 5, QImage::Format_RGB888), 1, 2));
 }
 
+// A picture whose every part is told apart: red rises from left to right, green switches
+// on at half the height, blue is on in the left quarter. A shift, a mirror or a wrong
+// reduction factor moves the ramp or the edges.
+QByteArray patternedJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixelColor(x, y, QColor(255 * x / (width - 1), y < height / 2 ? 0 : 255, x < width / 4 ? 255 : 0));
+    }
+    return encodeJpeg(image, 95);
+}
+
+// Checks the pattern as it should appear fitted into the rectangle at (left, top), w x h.
+void expectPattern(const QImage &box, int left, int top, int width, int height)
+{
+    for (int x = 3; x < width - 3; x += 3) {
+        const int expected = 255 * x / width;
+        const QColor pixel = box.pixelColor(left + x, top + height / 4);
+        EXPECT_NEAR(pixel.red(), expected, 14) << "ramp at " << x;
+    }
+    const int quarter = width / 4;
+    const int half = height / 2;
+    EXPECT_GT(box.pixelColor(left + quarter - 3, top + 2).blue(), 190);
+    EXPECT_LT(box.pixelColor(left + quarter + 3, top + 2).blue(), 65);
+    EXPECT_LT(box.pixelColor(left + width / 2, top + half - 3).green(), 65);
+    EXPECT_GT(box.pixelColor(left + width / 2, top + half + 3).green(), 190);
+}
+
 TEST(Thumbnail, QuarterDecodingFillsTheBox)
 {
-    const std::optional<QImage> box = scalePictureIntoBox(uniformJpeg(320, 180, kPicture), 80, 45, Qt::black);
+    const std::optional<QImage> box = scalePictureIntoBox(patternedJpeg(320, 180), 80, 45, Qt::black);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->size(), QSize(80, 45));
-    for (const QPoint &p : {QPoint(0, 0), QPoint(79, 44), QPoint(40, 22)})
-        EXPECT_TRUE(near(box->pixel(p), kPicture)) << p.x() << ',' << p.y();
+    expectPattern(*box, 0, 0, 80, 45);
 }
 
 TEST(Thumbnail, EighthDecodingThenResample)
 {
-    const std::optional<QImage> box = scalePictureIntoBox(uniformJpeg(1280, 720, kPicture), 80, 45, Qt::black);
+    const std::optional<QImage> box = scalePictureIntoBox(patternedJpeg(1280, 720), 80, 45, Qt::black);
     ASSERT_TRUE(box);
-    EXPECT_TRUE(near(box->pixel(0, 0), kPicture));
-    EXPECT_TRUE(near(box->pixel(79, 44), kPicture));
+    expectPattern(*box, 0, 0, 80, 45);
+    const std::optional<QImage> wide = scalePictureIntoBox(patternedJpeg(1280, 720), 320, 180, Qt::black);
+    ASSERT_TRUE(wide);
+    expectPattern(*wide, 0, 0, 320, 180);
 }
 
 TEST(Thumbnail, SmallPictureCentredWithBands)
 {
-    const std::optional<QImage> box = scalePictureIntoBox(uniformJpeg(120, 90, kPicture), 320, 180, Qt::black);
+    const std::optional<QImage> box = scalePictureIntoBox(patternedJpeg(120, 90), 320, 180, Qt::black);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->size(), QSize(320, 180));
     EXPECT_EQ(box->pixelColor(99, 90), QColor(Qt::black));
-    EXPECT_TRUE(near(box->pixel(100, 90), kPicture));
-    EXPECT_TRUE(near(box->pixel(219, 90), kPicture));
     EXPECT_EQ(box->pixelColor(220, 90), QColor(Qt::black));
     EXPECT_EQ(box->pixelColor(160, 44), QColor(Qt::black));
-    EXPECT_TRUE(near(box->pixel(160, 45), kPicture));
-    EXPECT_TRUE(near(box->pixel(160, 134), kPicture));
     EXPECT_EQ(box->pixelColor(160, 135), QColor(Qt::black));
+    expectPattern(*box, 100, 45, 120, 90);
 }
 
 TEST(Thumbnail, TallPictureFittedAtLeft29)
 {
-    const std::optional<QImage> box = scalePictureIntoBox(uniformJpeg(100, 200, kPicture), 80, 45, Qt::black);
+    const std::optional<QImage> box = scalePictureIntoBox(patternedJpeg(100, 200), 80, 45, Qt::black);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->pixelColor(28, 20), QColor(Qt::black));
-    EXPECT_TRUE(near(box->pixel(29, 20), kPicture));
-    EXPECT_TRUE(near(box->pixel(50, 20), kPicture));
     EXPECT_EQ(box->pixelColor(51, 20), QColor(Qt::black));
+    EXPECT_GT(box->pixelColor(29, 20).blue(), 150); // the picture's blue left quarter starts at 29
+    EXPECT_LT(box->pixelColor(29, 8).green(), 65);
+    EXPECT_GT(box->pixelColor(29, 36).green(), 190);
+    EXPECT_GT(box->pixelColor(49, 20).red(), 190);
+}
+
+// A picture whose header claims a huge size is refused before the decoder sets memory aside
+// for it: a progressive picture keeps every coefficient of its claimed size.
+TEST(Thumbnail, HugeClaimedSizeGivesNoThumbnail)
+{
+    for (const bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey" : "colour");
+        QByteArray jpeg = progressiveJpeg(64, 64, grey);
+        ASSERT_TRUE(scalePictureIntoBox(jpeg, 80, 45, Qt::black));
+        claimSize(jpeg, grey ? 25000 : 16384, grey ? 25000 : 16384);
+        EXPECT_FALSE(scalePictureIntoBox(jpeg, 80, 45, Qt::black));
+        EXPECT_FALSE(isWholeJpeg(jpeg));
+    }
+    QByteArray large = progressiveJpeg(64, 64, false);
+    claimSize(large, 8193, 64);
+    EXPECT_FALSE(scalePictureIntoBox(large, 80, 45, Qt::black));
+}
+
+TEST(Thumbnail, PictureCutShortIsNotWhole)
+{
+    const QByteArray whole = patternedJpeg(320, 180);
+    EXPECT_TRUE(isWholeJpeg(whole));
+    EXPECT_FALSE(isWholeJpeg(whole.left(whole.size() / 2)));
+    EXPECT_FALSE(isWholeJpeg(whole.left(whole.size() - 2))); // only the end marker missing
+    EXPECT_FALSE(isWholeJpeg("<html>not found</html>"));
+    EXPECT_FALSE(isWholeJpeg({}));
 }
 
 TEST(Thumbnail, UnusablePicturesGiveNoThumbnail)

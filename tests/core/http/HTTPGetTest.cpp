@@ -4,6 +4,7 @@
 #include "support/TestFolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -243,38 +244,98 @@ TEST_F(HTTPGetTest, UnreachableServerFails)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+// openssl's test server on a free loopback port with a certificate of its own for the given
+// subject names; it answers the first client that completes a handshake with a fixed response.
+class TlsServer {
+public:
+    TlsServer(const QString &folder, const QString &names) : certificate_(folder + u"cert.pem"_qs)
+    {
+        const QString key = folder + u"key.pem"_qs;
+        QProcess request;
+        request.start(u"openssl"_qs, {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"rsa:2048"_qs, u"-nodes"_qs, u"-keyout"_qs,
+                                      key, u"-out"_qs, certificate_, u"-days"_qs, u"1"_qs, u"-subj"_qs,
+                                      u"/CN=vellora test"_qs, u"-addext"_qs, u"subjectAltName="_qs + names});
+        ready_ = request.waitForFinished(60000) && request.exitStatus() == QProcess::NormalExit
+            && request.exitCode() == 0;
+        QTcpServer probe;
+        ready_ = ready_ && probe.listen(QHostAddress::LocalHost);
+        port_ = probe.serverPort();
+        probe.close();
+        process_.start(u"openssl"_qs, {u"s_server"_qs, u"-accept"_qs, QStringLiteral("127.0.0.1:%1").arg(port_),
+                                       u"-cert"_qs, certificate_, u"-key"_qs, key});
+        // It says ACCEPT once it listens; a probing connection would take the response instead.
+        QByteArray said;
+        ready_ = ready_ && process_.waitForStarted() && waitUntil([this, &said] {
+            said += process_.readAllStandardOutput();
+            return said.contains("ACCEPT") || process_.state() != QProcess::Running;
+        }) && process_.state() == QProcess::Running;
+    }
+    ~TlsServer()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    bool ready() const { return ready_; }
+    // Read by the server once a client has completed its handshake.
+    void answer(const QByteArray &response) { process_.write(response); }
+    QString url(const QString &path) const { return QStringLiteral("https://127.0.0.1:%1").arg(port_) + path; }
+    const QString &certificate() const { return certificate_; }
+
+private:
+    QString certificate_;
+    quint16 port_ = 0;
+    QProcess process_;
+    bool ready_ = false;
+};
+
 TEST_F(HTTPGetTest, UntrustedCertificateRefused)
 {
-    if (QStandardPaths::findExecutable(u"openssl"_qs).isEmpty())
-        GTEST_SKIP() << "openssl is not installed";
-    const QString key = world.root() + u"key.pem"_qs;
-    const QString certificate = world.root() + u"cert.pem"_qs;
-    ASSERT_EQ(QProcess::execute(u"openssl"_qs, {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"rsa:2048"_qs, u"-nodes"_qs,
-                                               u"-keyout"_qs, key, u"-out"_qs, certificate, u"-days"_qs, u"1"_qs,
-                                               u"-subj"_qs, u"/CN=127.0.0.1"_qs}),
-              0);
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    QProcess tlsServer;
-    tlsServer.start(u"openssl"_qs, {u"s_server"_qs, u"-accept"_qs, QStringLiteral("127.0.0.1:%1").arg(port), u"-cert"_qs,
-                                    certificate, u"-key"_qs, key, u"-www"_qs, u"-quiet"_qs});
-    ASSERT_TRUE(tlsServer.waitForStarted());
-    ASSERT_TRUE(waitUntil([port] {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port);
-        return socket.waitForConnected(100);
-    }));
-
+    SKIP_OR_FAIL_UNLESS(!QStandardPaths::findExecutable(u"openssl"_qs).isEmpty(), "openssl is not installed");
+    TlsServer tls(world.root(), u"IP:127.0.0.1"_qs);
+    ASSERT_TRUE(tls.ready());
+    tls.answer("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
     auto getter = getterFor(QString());
-    getter->URL = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+    getter->URL = tls.url(u"/"_qs);
     Events events(*getter);
     getter->GetFile();
     ASSERT_TRUE(events.waitForEnd());
     EXPECT_EQ(events.log, QStringList{u"error"_qs});
-    tlsServer.kill();
-    tlsServer.waitForFinished();
+}
+
+TEST_F(HTTPGetTest, SecureRequestsVerifyPeerAndHostAndStaySecure)
+{
+    SKIP_OR_FAIL_UNLESS(!QStandardPaths::findExecutable(u"openssl"_qs).isEmpty(), "openssl is not installed");
+    server.route("/plain", {200, "plain text"});
+    const QByteArray redirect = "HTTP/1.1 302 Found\r\nLocation: " + server.url(u"/plain"_qs).toUtf8()
+        + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const struct {
+        const char *name;
+        QString names;
+        QByteArray response;
+        QString outcome;
+    } cases[] = {
+        {"trusted certificate for the host", u"IP:127.0.0.1"_qs,
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", u"done 5"_qs},
+        {"trusted certificate for another host", u"DNS:elsewhere.example"_qs,
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello", u"error"_qs},
+        {"redirect to plain http", u"IP:127.0.0.1"_qs, redirect, u"error"_qs},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolders own;
+        TlsServer tls(own.root(), c.names);
+        ASSERT_TRUE(tls.ready());
+        tls.answer(c.response);
+        auto getter = getterFor(QString());
+        getter->URL = tls.url(u"/start"_qs);
+        getter->TrustedCertificates = tls.certificate();
+        Events events(*getter);
+        getter->GetFile();
+        ASSERT_TRUE(events.waitForEnd());
+        EXPECT_EQ(events.log.last(), c.outcome);
+    }
+    EXPECT_EQ(server.requests("/plain"), 0);
 }
 
 TEST_F(HTTPGetTest, WaitingFetchKeepsTheEventLoopServiced)
@@ -320,6 +381,38 @@ TEST_F(HTTPGetTest, StringRequest)
     ASSERT_TRUE(events.waitForEnd());
     EXPECT_EQ(events.text, u"café"_qs);
     EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+int threadCount()
+{
+    return int(QDir(u"/proc/self/task"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The transfer belongs to its getter: once the getter is gone, its worker is gone too.
+TEST_F(HTTPGetTest, DestroyedGetterLeavesNoTransferBehind)
+{
+    HttpRoute slow{200, bodyOf(400000)};
+    slow.pieceSize = 1000;
+    slow.pieceDelayMs = 20;
+    server.route("/slow", slow);
+    // The server's own handler thread for the request is counted at the start as well.
+    HttpRoute quick{200, "x"};
+    server.route("/quick", quick);
+    auto warmUp = getterFor(u"/quick"_qs);
+    Events warmUpEvents(*warmUp);
+    warmUp->GetFile();
+    ASSERT_TRUE(warmUpEvents.waitForEnd());
+    warmUp.reset();
+    const int before = threadCount();
+    {
+        auto getter = getterFor(u"/slow"_qs);
+        int calls = 0;
+        getter->OnProgress = [&calls](THTTPGet *, qint64, qint64) { ++calls; };
+        getter->GetFile();
+        ASSERT_TRUE(waitUntil([&calls] { return calls > 0; }));
+        EXPECT_GT(threadCount(), before);
+    }
+    EXPECT_LE(threadCount(), before + 1); // at most the server's thread, still sending
 }
 
 TEST_F(HTTPGetTest, DestroyedDuringARequest)

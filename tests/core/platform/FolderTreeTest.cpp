@@ -87,8 +87,7 @@ TEST(RemoveLeftoverMeiFolders, OnlyExactPrefixAndOwnFolders)
 
 TEST(RemoveLeftoverMeiFolders, LeavesOtherUsersFolders)
 {
-    if (::getuid() != 0)
-        GTEST_SKIP() << "handing a folder to another user needs root";
+    SKIP_OR_FAIL_UNLESS(::getuid() == 0, "handing a folder to another user needs root");
     TestFolders world;
     const QString foreign = world.folders().temporaryFolder + u"_MEI777"_qs;
     writeFile(foreign + u"/file"_qs, "x");

@@ -5,6 +5,7 @@
 #include "support/TestFolders.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -61,12 +62,6 @@ TEST(DosCommand, LinesArriveInOrderAcrossPieces)
         QStringList lines;
     } cases[] = {
         {"crlf", {u"emit"_qs, u"a\\r\\nb\\n"_qs}, {u"E:a"_qs, u"E:b"_qs}, {u"a"_qs, u"b"_qs}},
-        {"partial then completed",
-         {u"emit"_qs, u"abc"_qs, u"sleep"_qs, u"300"_qs, u"emit"_qs, u"def\\n"_qs},
-         {u"B:abc"_qs, u"E:abcdef"_qs}, {u"abcdef"_qs}},
-        {"cr ends a piece, lf starts the next",
-         {u"emit"_qs, u"a\\r"_qs, u"sleep"_qs, u"300"_qs, u"emit"_qs, u"\\nb\\n"_qs},
-         {u"E:a"_qs, u"E:b"_qs}, {u"a"_qs, u"b"_qs}},
         {"no final line end", {u"emit"_qs, u"x\\nlast"_qs}, {u"E:x"_qs, u"B:last"_qs, u"E:last"_qs}, {u"x"_qs, u"last"_qs}},
         {"nul dropped", {u"emit"_qs, u"a\\0b\\n"_qs}, {u"E:ab"_qs}, {u"ab"_qs}},
         {"standard error joins", {u"err"_qs, u"oops\n"_qs}, {u"E:oops"_qs}, {u"oops"_qs}},
@@ -86,6 +81,59 @@ TEST(DosCommand, LinesArriveInOrderAcrossPieces)
         EXPECT_FALSE(command.IsRunning());
         EXPECT_EQ(command.EndStatus(), esProcess);
     }
+}
+
+// The child writes the second piece only when told to, after the first has arrived on its own.
+TEST(DosCommand, LinesJoinAcrossSeparateWrites)
+{
+    const struct {
+        const char *name;
+        QString first;
+        QString firstEvent;
+        QString second;
+        QStringList events;
+        QStringList lines;
+    } cases[] = {
+        {"partial then completed", u"abc"_qs, u"B:abc"_qs, u"def\\n"_qs, {u"B:abc"_qs, u"E:abcdef"_qs}, {u"abcdef"_qs}},
+        {"cr ends a piece, lf starts the next", u"a\\r"_qs, u"E:a"_qs, u"\\nb\\n"_qs, {u"E:a"_qs, u"E:b"_qs},
+         {u"a"_qs, u"b"_qs}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDosCommand command;
+        Recorder recorder(command);
+        command.CommandLine = helper({u"script"_qs, u"emit"_qs, c.first, u"waitline"_qs, u"-"_qs, u"emit"_qs, c.second});
+        command.Execute();
+        ASSERT_TRUE(waitUntil([&] { return recorder.events.contains(c.firstEvent); }));
+        command.SendLine(u"go"_qs, true);
+        ASSERT_TRUE(recorder.waitForEnd());
+        EXPECT_EQ(recorder.events, c.events + QStringList{QStringLiteral("END:%1").arg(int(esProcess))});
+        EXPECT_EQ(command.Lines(), c.lines);
+    }
+}
+
+// The one-second timer is looked at in every round, however much output waits, so a child
+// that writes as fast as the pipe takes is still ended when its time is up: at the third tick.
+TEST(DosCommand, TimeLimitHoldsUnderContinuousOutput)
+{
+    TDosCommand command;
+    Recorder recorder(command);
+    command.OnNewLine = [](TDosCommand *, const QString &, TOutputType) {};
+    command.MaxTimeAfterBeginning = 2;
+    command.CommandLine = helper({u"flood"_qs});
+    QElapsedTimer clock;
+    clock.start();
+    command.Execute();
+    ASSERT_TRUE(waitUntil([&] { return command.ProcessInformation().processId != 0; }));
+    const qint64 pid = command.ProcessInformation().processId;
+    ASSERT_TRUE(waitUntil([&] { return !processAlive(pid); }, 15000)) << "the time limit never ended the child";
+    const qint64 elapsed = clock.elapsed();
+    // What the child wrote before its end need not be cut to the last line for this test.
+    command.Stop();
+    ASSERT_TRUE(recorder.waitForEnd(15000));
+    EXPECT_EQ(command.EndStatus(), esTime);
+    EXPECT_GE(elapsed, 2900);
+    EXPECT_LT(elapsed, 3900) << "a limit of two seconds ends the child at the third tick";
 }
 
 TEST(DosCommand, ExitCodeAndWorkingFolder)

@@ -1,10 +1,14 @@
 #include "process/PJConsoleApp.h"
 
+#include "platform/ChildSpawn.h"
+
 #include "process/CommandLineSplit.h"
 #include "process/PJPipe.h"
+#include "support/TestFolders.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,40 @@ TEST(PJConsoleApp, NoLimitAndExitCode)
     EXPECT_EQ(app.TimeToLive(), 0u);
     EXPECT_EQ(app.ExitCode(), 4u);
     EXPECT_GE(app.ElapsedTime(), 250u);
+}
+
+// Without process descriptors (a kernel without pidfd_open) the child's end is still seen,
+// with and without a time limit.
+TEST(PJConsoleApp, EndSeenWithoutProcessDescriptors)
+{
+    disablePidFdsForTesting(true);
+    struct Restore {
+        ~Restore() { disablePidFdsForTesting(false); }
+    } restore;
+    for (const quint32 limit : {INFINITE, 20000u}) {
+        SCOPED_TRACE(limit);
+        TPJConsoleApp app;
+        app.setMaxExecTime(limit);
+        EXPECT_TRUE(app.Execute(u"sh -c \"sleep 0.2; exit 5\""_qs, QString()));
+        EXPECT_EQ(app.ExitCode(), 5u);
+    }
+    TPJConsoleApp limited;
+    limited.setMaxExecTime(300);
+    EXPECT_FALSE(limited.Execute(u"sleep 30"_qs, QString()));
+    EXPECT_EQ(limited.ErrorCode(), kAppTimedOut);
+}
+
+// A standard descriptor the system cannot hand on fails the start; the child never runs with
+// the caller's own output instead.
+TEST(PJConsoleApp, RefusedDescriptorFailsTheStart)
+{
+    TestFolders world;
+    const QString marker = world.root() + u"ran"_qs;
+    TPJConsoleApp app;
+    app.StdOut = 0x7FFFFFF0;
+    EXPECT_FALSE(app.Execute(helper({u"record"_qs, marker, u"x"_qs}), QString()));
+    EXPECT_EQ(app.ErrorCode(), quint32(EBADF));
+    EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
 TEST(PJConsoleApp, ZeroRestoresDefaults)

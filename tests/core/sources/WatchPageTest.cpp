@@ -46,6 +46,19 @@ TEST(WatchPage, MissingTerminatorsAndMisplacedMarkers)
     EXPECT_EQ(info.date, QString());
 }
 
+// A title line without its terminator runs to the end of a line that may hold the whole page;
+// what is kept is capped before it goes anywhere.
+TEST(WatchPage, TitleCappedAtAThousandCharacters)
+{
+    const QByteArray huge(300000, 'x');
+    EXPECT_EQ(parse("<meta name=\"title\" content=\"" + huge + "\n").title, QString(1000, u'x'));
+    EXPECT_EQ(parse("<meta name=\"title\" content=\"" + huge + "\">\n").title, QString(1000, u'x'));
+    EXPECT_EQ(parse("<meta name=\"title\" content=\"" + QByteArray(1000, 'y') + "\">\n").title, QString(1000, u'y'));
+    const QString pairs = QString(999, u'z') + u"\U0001F600\U0001F600"_qs;
+    EXPECT_EQ(capPageTitle(pairs), QString(999, u'z')); // never half a character
+    EXPECT_EQ(capPageTitle(u"short"_qs), u"short"_qs);
+}
+
 TEST(WatchPage, EntitiesDecodedInTheirOrder)
 {
     EXPECT_EQ(decodeTitleEntities(u"a &amp;quot;b&amp;quot; &amp;amp; &#39;"_qs), u"a \"b\" &amp; '"_qs);
@@ -56,8 +69,7 @@ TEST(WatchPage, EntitiesDecodedInTheirOrder)
 TEST(WatchPage, RealPages)
 {
     const QString corpus = QStringLiteral(CORPUS_DIR "/");
-    if (!QDir(corpus).exists())
-        GTEST_SKIP() << "the real-world samples in ../shared/corpus are not here";
+    SKIP_OR_FAIL_UNLESS(QDir(corpus).exists(), "the real-world samples in ../shared/corpus are not here");
     const struct {
         const char *file;
         QString id;

@@ -34,6 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 namespace {
@@ -301,6 +304,31 @@ TEST_F(MainWindow, DownloadFolderOpensFromTheWhiteArea)
     EXPECT_FALSE(window->ui().PnlMsgs->isVisible()); // a right click starts no analysis
 }
 
+// A setting that cannot be written is told once in the message strip, naming the file and the
+// system's reason; the file keeps what it had.
+TEST_F(MainWindow, FailedSettingWriteWarnsOncePerFile)
+{
+    auto window = openWindow();
+    const QByteArray before = readFile(config().path());
+    ASSERT_FALSE(before.isEmpty());
+    {
+        FileSizeLimit limit(10);
+        window->ui().MnuRecordarPosicionVentana->trigger();
+    }
+    EXPECT_TRUE(window->ui().PnlMsgs->isVisible());
+    EXPECT_EQ(window->ui().LblMensaje->text(),
+              u"Config.vlf could not be saved: "_qs + QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(readFile(config().path()), before);
+
+    window->ui().BtnOcultar2->click();
+    {
+        FileSizeLimit limit(10);
+        window->ui().MnuRecordarPosicionVentana->trigger();
+    }
+    EXPECT_FALSE(window->ui().PnlMsgs->isVisible()); // the same file warns once per run
+    EXPECT_EQ(readFile(config().path()), before);
+}
+
 TEST_F(MainWindow, MessageStripSlidesInStaysAndSlidesOut)
 {
     auto window = openWindow();
@@ -329,16 +357,21 @@ TEST_F(MainWindow, MessageStripSlidesInStaysAndSlidesOut)
     // While the link box is disabled, the message stays.
     window->ui().EdtEnlace->setEnabled(false);
     window->showMessage(u"Busy"_qs, 2);
-    waitUntil([&] { return window->ui().PnlMsgs->y() == shown; }, 3000);
-    waitUntil([] { return false; }, 700);
-    EXPECT_TRUE(window->ui().PnlMsgs->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return window->ui().PnlMsgs->y() == shown && !window->ui().slideInTimer->isActive(); },
+                          3000));
+    // Slid in, no timer left running that could move it; even the end of a display time keeps it.
     EXPECT_FALSE(window->ui().displayTimer->isActive());
+    EXPECT_FALSE(window->ui().slideOutTimer->isActive());
+    QMetaObject::invokeMethod(window->ui().displayTimer, "timeout");
+    EXPECT_TRUE(window->ui().PnlMsgs->isVisible());
+    EXPECT_FALSE(window->ui().slideOutTimer->isActive());
+    EXPECT_EQ(window->ui().PnlMsgs->y(), shown);
     window->ui().EdtEnlace->setEnabled(true);
 
     // A new message while sliding out slides back in with its text.
     window->OcultarPnlMsgs();
     EXPECT_TRUE(window->ui().slideOutTimer->isActive());
-    waitUntil([] { return false; }, 50);
+    ASSERT_TRUE(waitUntil([&] { return window->ui().PnlMsgs->y() > shown; }, 3000));
     window->showMessage(u"Second"_qs, 1);
     EXPECT_FALSE(window->ui().slideOutTimer->isActive());
     EXPECT_TRUE(window->ui().slideInTimer->isActive());

@@ -77,6 +77,8 @@ public:
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
 
+    QString socketPath() const { return world_.root() + u"run/Vellora.socket"_qs; }
+
     void setVariable(const QString &name, const QString &value) { environment_.insert(name, value); }
 
     // Without any display: what needs none must still work.
@@ -90,7 +92,7 @@ public:
     bool instanceAnswers() const
     {
         QLocalSocket socket;
-        socket.connectToServer(world_.root() + u"run/Vellora.socket"_qs);
+        socket.connectToServer(socketPath());
         const bool connected = socket.waitForConnected(200);
         socket.abort();
         return connected;
@@ -175,6 +177,27 @@ TEST(Program, SecondStartEndsWithThreeAndExitCleansUp)
     EXPECT_TRUE(QFileInfo::exists(world.cacheFolder() + u".hidden"_qs));
     EXPECT_FALSE(QFileInfo::exists(world.temporaryFolder() + u"_MEI12345"_qs));
     EXPECT_TRUE(QFileInfo::exists(world.temporaryFolder() + u"_mei999/x"_qs));
+}
+
+// A termination signal from the moment the instance listens (its socket appears) ends the run
+// through its clean-up: never killed by the signal itself, whatever the start was doing.
+TEST(Program, TerminationDuringTheStartEndsCleanly)
+{
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ProgramWorld world;
+        writeFile(world.cacheFolder() + u"piece.part"_qs, "p");
+        auto program = world.start();
+        ASSERT_TRUE(waitUntil([&] {
+            return QFileInfo::exists(world.socketPath()) || program->state() != QProcess::Running;
+        }, kProgramTimeoutMs));
+        ASSERT_EQ(program->state(), QProcess::Running);
+        ::kill(pid_t(program->processId()), SIGTERM);
+        ASSERT_TRUE(program->waitForFinished(kProgramTimeoutMs));
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(world.cacheFolder() + u"piece.part"_qs));
+    }
 }
 
 TEST(Program, LinkOfASecondStartGoesToTheRunningInstance)
