@@ -2,6 +2,7 @@
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "Screenshots.h"
 #include "download/HttpProgressText.h"
+#include "download/ProgressReport.h"
 #include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
@@ -53,7 +54,8 @@ int usage()
              "       vellora-tool xvpage FILE\n"
              "       vellora-tool httpprogress [--locale ll_CC] TOTAL READ\n"
              "       vellora-tool sizetext [--locale ll_CC] N...\n"
-             "       vellora-tool screenshots OUTDIR\n";
+             "       vellora-tool screenshots OUTDIR\n"
+             "       vellora-tool progress [--two-stream] < LINES\n";
     return 2;
 }
 
@@ -273,6 +275,18 @@ int sizeTextCommand(QStringList args)
     return 0;
 }
 
+int progressCommand(const QStringList &args)
+{
+    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--two-stream")))
+        return usage();
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    for (const QString &row : progressReport(input.readAll(), !args.isEmpty()))
+        out() << row << '\n';
+    return 0;
+}
+
 int linkCommand(const QStringList &args)
 {
     if (args.size() != 1)
@@ -313,6 +327,7 @@ int main(int argc, char **argv)
         {QStringLiteral("xvpage"), secondSitePageCommand},
         {QStringLiteral("httpprogress"), httpProgressCommand},
         {QStringLiteral("sizetext"), sizeTextCommand},
+        {QStringLiteral("progress"), progressCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -3,13 +3,9 @@
 #include "devsupport/LoopbackHttpServer.h"
 #include "support/TestFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -21,21 +17,20 @@ QByteArray mediaBody(qsizetype size)
     return body;
 }
 
-// Everything a job reports, in order.
+// Everything the transfers report, in order.
 struct Reports {
-    explicit Reports(DirectDownload &job)
+    explicit Reports(DirectDownload &transfers)
     {
-        job.OnProgress = [this](qint64 total, qint64 readed) { progress.append({total, readed}); };
-        job.OnWaitingForAudio = [this] { log << u"waiting"_qs; };
-        job.OnEnded = [this](DirectDownload::Outcome outcome) {
-            outcomes << outcome;
-            log << u"ended"_qs;
-        };
+        transfers.OnProgress = [this](qint64 total, qint64 readed) { progress.append({total, readed}); };
+        transfers.OnWaitingForAudio = [this] { log << u"waiting"_qs; };
+        transfers.OnEnded = [this](bool failed) { log << (failed ? u"failed"_qs : u"ended"_qs); };
     }
-    bool waitForEnd() { return waitUntil([this] { return !outcomes.isEmpty(); }, 20000); }
+    bool waitForEnd()
+    {
+        return waitUntil([this] { return log.contains(u"failed"_qs) || log.contains(u"ended"_qs); }, 20000);
+    }
 
     QList<QPair<qint64, qint64>> progress;
-    QList<DirectDownload::Outcome> outcomes;
     QStringList log;
 };
 
@@ -43,58 +38,33 @@ class DirectDownloadTest : public ::testing::Test {
 protected:
     TestFolders world;
     LoopbackHttpServer server;
-    QString downloads = world.root() + u"Vellora Downloads/"_qs;
+    QString videoFile = world.folders().cacheFolder + u"Video.mp4"_qs;
+    QString audioFile = world.folders().cacheFolder + u"Audio.mp4"_qs;
 
-    // Every entry of the download folder, hidden ones included.
-    QStringList downloadFolderEntries() const
-    {
-        return QDir(downloads).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                         QDir::Name);
-    }
+    void SetUp() override { ensurePrivateFolder(world.folders().cacheFolder); }
 };
 
-TEST_F(DirectDownloadTest, FileArrivesWithProgressUnderItsFinalName)
+TEST_F(DirectDownloadTest, VideoArrivesWithProgressOnce)
 {
     const QByteArray body = mediaBody(300 * 1024);
     server.route("/media/clip.mp4", {200, body, true, 16 * 1024, 2});
-    DirectDownload job;
-    Reports reports(job);
-    ASSERT_TRUE(job.Start(server.url(u"/media/clip.mp4?e=1"_qs), QString(), downloads, u"A_B_ C_.mp4"_qs));
-    EXPECT_EQ(job.FinalPath(), downloads + u"A_B_ C_.mp4"_qs);
-    const QFileInfo jobFolder(QDir::cleanPath(job.JobFolder()));
-    EXPECT_TRUE(jobFolder.fileName().startsWith(u".vellora-"_qs)) << qPrintable(job.JobFolder());
-    EXPECT_EQ(jobFolder.absolutePath() + u'/', downloads);
+    DirectDownload transfers;
+    Reports reports(transfers);
+    ASSERT_TRUE(transfers.Start(server.url(u"/media/clip.mp4?e=1"_qs), QString(), videoFile, audioFile));
+    EXPECT_TRUE(transfers.IsRunning());
     ASSERT_TRUE(reports.waitForEnd());
-
-    EXPECT_EQ(reports.outcomes, QList{DirectDownload::Outcome::Done});
     EXPECT_EQ(reports.log, QStringList{u"ended"_qs});
-    EXPECT_EQ(readFile(job.FinalPath()), body);
-    EXPECT_EQ(downloadFolderEntries(), QStringList{u"A_B_ C_.mp4"_qs});
+    EXPECT_FALSE(transfers.IsRunning());
+    EXPECT_EQ(readFile(videoFile), body);
+    EXPECT_FALSE(QFileInfo::exists(audioFile));
     ASSERT_GE(reports.progress.size(), 3);
     EXPECT_EQ(reports.progress.last(), (QPair<qint64, qint64>{body.size(), body.size()}));
     for (qsizetype i = 1; i < reports.progress.size(); ++i)
         EXPECT_GT(reports.progress[i].second, reports.progress[i - 1].second);
     EXPECT_TRUE(server.lastRequestHead().contains("User-Agent: Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1)"));
-    EXPECT_TRUE(job.DescargaTerminada);
-    EXPECT_TRUE(job.DescargaTerminada2);
-    EXPECT_FALSE(job.ErrorDownload);
-}
-
-TEST_F(DirectDownloadTest, NeverReplacesAFileThatTookTheNameMeanwhile)
-{
-    writeFile(downloads + u"Clip.mp4"_qs, "older");
-    server.route("/clip.mp4", {200, mediaBody(64 * 1024), true, 4096, 5});
-    DirectDownload job;
-    Reports reports(job);
-    ASSERT_TRUE(job.Start(server.url(u"/clip.mp4"_qs), QString(), downloads, u"Clip.mp4"_qs));
-    EXPECT_EQ(job.FinalPath(), downloads + u"Clip (1).mp4"_qs);
-    writeFile(downloads + u"Clip (1).mp4"_qs, "arrived while downloading");
-    ASSERT_TRUE(reports.waitForEnd());
-    EXPECT_EQ(reports.outcomes, QList{DirectDownload::Outcome::Done});
-    EXPECT_EQ(job.FinalPath(), downloads + u"Clip (2).mp4"_qs);
-    EXPECT_EQ(readFile(downloads + u"Clip.mp4"_qs), "older");
-    EXPECT_EQ(readFile(downloads + u"Clip (1).mp4"_qs), "arrived while downloading");
-    EXPECT_EQ(readFile(job.FinalPath()).size(), 64 * 1024);
+    EXPECT_TRUE(transfers.DescargaTerminada);
+    EXPECT_TRUE(transfers.DescargaTerminada2);
+    EXPECT_FALSE(transfers.ErrorDownload);
 }
 
 struct FailureCase {
@@ -105,17 +75,18 @@ struct FailureCase {
 
 class DirectDownloadFailure : public DirectDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(DirectDownloadFailure, EndsInErrorAndLeavesNothingBehind)
+TEST_P(DirectDownloadFailure, IsReportedAsFailedOnce)
 {
     server.route("/clip.mp4", GetParam().route);
-    DirectDownload job;
-    job.HTTPGet1.StallTimeout = 1;
-    Reports reports(job);
+    DirectDownload transfers;
+    transfers.HTTPGet1.StallTimeout = 1;
+    Reports reports(transfers);
     const QString url = GetParam().unreachable ? u"http://127.0.0.1:1/clip.mp4"_qs : server.url(u"/clip.mp4"_qs);
-    ASSERT_TRUE(job.Start(url, QString(), downloads, u"Clip.mp4"_qs));
+    ASSERT_TRUE(transfers.Start(url, QString(), videoFile, audioFile));
     ASSERT_TRUE(reports.waitForEnd());
-    EXPECT_EQ(reports.outcomes, QList{DirectDownload::Outcome::Error});
-    EXPECT_EQ(downloadFolderEntries(), QStringList());
+    EXPECT_EQ(reports.log, QStringList{u"failed"_qs});
+    EXPECT_TRUE(transfers.ErrorDownload);
+    EXPECT_FALSE(transfers.DescargaTerminada);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,108 +95,83 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"dropped_connection", {200, mediaBody(100000), true, 4096, 0, -1, false, {}, 30000}},
                       FailureCase{"stalled", {200, mediaBody(100000), true, 4096, 0, 20000}},
                       FailureCase{"no_length_announced", {200, mediaBody(5000), false}},
-                      FailureCase{"empty_file", {200, QByteArray()}},
                       FailureCase{"unreachable", {}, true}),
     [](const auto &param) { return std::string(param.param.name); });
 
-TEST_F(DirectDownloadTest, CancelEndsAtOnceAndLeavesNothingBehind)
+TEST_F(DirectDownloadTest, CancelEndsOnceTheTransferHasWoundDown)
 {
     server.route("/slow.mp4", {200, mediaBody(2 * 1024 * 1024), true, 2048, 20});
-    DirectDownload job;
-    Reports reports(job);
-    ASSERT_TRUE(job.Start(server.url(u"/slow.mp4"_qs), QString(), downloads, u"Slow.mp4"_qs));
+    DirectDownload transfers;
+    Reports reports(transfers);
+    ASSERT_TRUE(transfers.Start(server.url(u"/slow.mp4"_qs), QString(), videoFile, audioFile));
     ASSERT_TRUE(waitUntil([&] { return !reports.progress.isEmpty(); }));
-    ASSERT_TRUE(QFileInfo::exists(job.VideoFile()));
-    job.Cancel();
-    EXPECT_EQ(reports.outcomes, QList{DirectDownload::Outcome::Canceled}) << "reported at once";
-    EXPECT_TRUE(job.DescargaCancelada);
-    EXPECT_FALSE(QFileInfo::exists(job.FinalPath()));
-    // The aborted transfer winds down; then its private folder goes too, with no second report.
-    ASSERT_TRUE(waitUntil([&] { return downloadFolderEntries().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return !job.HTTPGet1.IsBusy(); }));
-    EXPECT_EQ(reports.outcomes.size(), 1);
-    job.Cancel();
-    EXPECT_EQ(reports.outcomes.size(), 1);
+    transfers.Cancel();
+    EXPECT_TRUE(transfers.DescargaCancelada);
+    ASSERT_TRUE(reports.waitForEnd());
+    EXPECT_EQ(reports.log, QStringList{u"failed"_qs});
+    ASSERT_TRUE(waitUntil([&] { return !transfers.HTTPGet1.IsBusy(); }));
+    transfers.Cancel();
+    EXPECT_EQ(reports.log.size(), 1);
+    // The same transfers can run again afterwards.
+    server.route("/quick.mp4", {200, mediaBody(1000)});
+    reports.log.clear();
+    ASSERT_TRUE(transfers.Start(server.url(u"/quick.mp4"_qs), QString(), videoFile, audioFile));
+    ASSERT_TRUE(reports.waitForEnd());
+    EXPECT_EQ(reports.log, QStringList{u"ended"_qs});
+    EXPECT_FALSE(transfers.DescargaCancelada);
+    EXPECT_EQ(readFile(videoFile), mediaBody(1000));
 }
 
-TEST_F(DirectDownloadTest, RetiredJobRemovesItselfOnceItsTransferHasWoundDown)
-{
-    server.route("/slow.mp4", {200, mediaBody(1024 * 1024), true, 2048, 20});
-    QPointer<DirectDownload> job = new DirectDownload;
-    Reports reports(*job);
-    ASSERT_TRUE(job->Start(server.url(u"/slow.mp4"_qs), QString(), downloads, u"Slow.mp4"_qs));
-    ASSERT_TRUE(waitUntil([&] { return !reports.progress.isEmpty(); }));
-    job->Retire();
-    ASSERT_TRUE(waitUntil([&] { return job.isNull(); }));
-    EXPECT_TRUE(reports.outcomes.isEmpty()) << "a retired job reports nothing";
-    EXPECT_EQ(downloadFolderEntries(), QStringList());
-}
-
-TEST_F(DirectDownloadTest, AudioTransferIsAwaitedThenBothFilesAreHandedOver)
+TEST_F(DirectDownloadTest, AudioTransferIsAwaitedBeforeTheEnd)
 {
     server.route("/v.mp4", {200, mediaBody(4096)});
     server.route("/a.m4a", {200, mediaBody(64 * 1024), true, 2048, 15});
-    DirectDownload job;
-    Reports reports(job);
-    ASSERT_TRUE(job.Start(server.url(u"/v.mp4"_qs), server.url(u"/a.m4a"_qs), downloads, u"Both.mp4"_qs));
-    EXPECT_FALSE(job.DescargaTerminada2);
+    DirectDownload transfers;
+    Reports reports(transfers);
+    ASSERT_TRUE(transfers.Start(server.url(u"/v.mp4"_qs), server.url(u"/a.m4a"_qs), videoFile, audioFile));
+    EXPECT_FALSE(transfers.DescargaTerminada2);
     ASSERT_TRUE(reports.waitForEnd());
     EXPECT_EQ(reports.log, (QStringList{u"waiting"_qs, u"ended"_qs}));
-    EXPECT_EQ(reports.outcomes, QList{DirectDownload::Outcome::Assemble});
-    EXPECT_EQ(readFile(job.VideoFile()), mediaBody(4096));
-    EXPECT_EQ(readFile(job.AudioFile()).size(), 64 * 1024);
-    EXPECT_EQ(QFileInfo(job.AudioFile()).fileName(), u"Audio.mp4"_qs);
-
-    const QString joined = job.JobFolder() + u"joined.mp4"_qs;
-    writeFile(joined, "joined streams");
-    ASSERT_TRUE(job.PlaceFinishedFile(joined));
-    EXPECT_EQ(job.FinalPath(), downloads + u"Both.mp4"_qs);
-    EXPECT_EQ(readFile(job.FinalPath()), "joined streams");
-    EXPECT_EQ(downloadFolderEntries(), QStringList{u"Both.mp4"_qs});
+    EXPECT_EQ(readFile(videoFile), mediaBody(4096));
+    EXPECT_EQ(readFile(audioFile), mediaBody(64 * 1024));
 }
 
-TEST_F(DirectDownloadTest, FailedAudioAfterFinishedVideoIsAnError)
+TEST_F(DirectDownloadTest, FailedAudioAfterFinishedVideoFails)
 {
     server.route("/v.mp4", {200, mediaBody(4096)});
     server.route("/a.m4a", {200, mediaBody(64 * 1024), true, 2048, 10, -1, false, {}, 8192});
-    DirectDownload job;
-    Reports reports(job);
-    ASSERT_TRUE(job.Start(server.url(u"/v.mp4"_qs), server.url(u"/a.m4a"_qs), downloads, u"Both.mp4"_qs));
+    DirectDownload transfers;
+    Reports reports(transfers);
+    ASSERT_TRUE(transfers.Start(server.url(u"/v.mp4"_qs), server.url(u"/a.m4a"_qs), videoFile, audioFile));
     ASSERT_TRUE(reports.waitForEnd());
-    EXPECT_EQ(reports.log, (QStringList{u"waiting"_qs, u"ended"_qs}));
-    EXPECT_EQ(reports.outcomes, QList{DirectDownload::Outcome::Error});
-    EXPECT_TRUE(job.DescargaTerminada);
-    EXPECT_TRUE(job.ErrorDownload2);
-    EXPECT_EQ(downloadFolderEntries(), QStringList());
+    EXPECT_EQ(reports.log, (QStringList{u"waiting"_qs, u"failed"_qs}));
+    EXPECT_TRUE(transfers.DescargaTerminada);
+    EXPECT_TRUE(transfers.ErrorDownload2);
 }
 
-TEST_F(DirectDownloadTest, FailedVideoWaitsForTheAudioBeforeTheErrorOutcome)
+TEST_F(DirectDownloadTest, FailedVideoStillWaitsForTheAudio)
 {
     server.route("/a.m4a", {200, mediaBody(32 * 1024), true, 2048, 10});
-    DirectDownload job;
-    Reports reports(job);
-    ASSERT_TRUE(job.Start(server.url(u"/missing.mp4"_qs), server.url(u"/a.m4a"_qs), downloads, u"Both.mp4"_qs));
+    DirectDownload transfers;
+    Reports reports(transfers);
+    ASSERT_TRUE(transfers.Start(server.url(u"/missing.mp4"_qs), server.url(u"/a.m4a"_qs), videoFile, audioFile));
     ASSERT_TRUE(reports.waitForEnd());
-    EXPECT_EQ(reports.log, (QStringList{u"waiting"_qs, u"ended"_qs}));
-    EXPECT_EQ(reports.outcomes, QList{DirectDownload::Outcome::Error});
-    EXPECT_TRUE(job.DescargaTerminada2);
-    EXPECT_EQ(downloadFolderEntries(), QStringList());
+    EXPECT_EQ(reports.log, (QStringList{u"waiting"_qs, u"failed"_qs}));
+    EXPECT_TRUE(transfers.ErrorDownload);
+    EXPECT_TRUE(transfers.DescargaTerminada2);
 }
 
-TEST_F(DirectDownloadTest, OnlyHttpAddressesAndPlainNamesStart)
+TEST_F(DirectDownloadTest, OnlyHttpAddressesStart)
 {
     for (const QString &url : {u"ftp://127.0.0.1/x.mp4"_qs, u"file:///etc/passwd"_qs, u"javascript:alert(1)"_qs,
                                u"/local/file.mp4"_qs, QString()}) {
-        DirectDownload job;
-        EXPECT_FALSE(job.Start(url, QString(), downloads, u"X.mp4"_qs)) << qPrintable(url);
+        DirectDownload transfers;
+        EXPECT_FALSE(transfers.Start(url, QString(), videoFile, audioFile)) << qPrintable(url);
     }
-    for (const QString &name : {u"../X.mp4"_qs, u"a/b.mp4"_qs, QString(), u".."_qs}) {
-        DirectDownload job;
-        EXPECT_FALSE(job.Start(server.url(u"/x.mp4"_qs), QString(), downloads, name)) << qPrintable(name);
-    }
-    DirectDownload job;
-    EXPECT_FALSE(job.Start(server.url(u"/x.mp4"_qs), u"ftp://127.0.0.1/a.mp4"_qs, downloads, u"X.mp4"_qs));
-    EXPECT_TRUE(downloadFolderEntries().isEmpty());
+    DirectDownload transfers;
+    EXPECT_FALSE(transfers.Start(server.url(u"/x.mp4"_qs), u"ftp://127.0.0.1/a.mp4"_qs, videoFile, audioFile));
+    EXPECT_FALSE(transfers.IsRunning());
+    EXPECT_EQ(server.requests("/x.mp4"), 0);
     EXPECT_TRUE(DirectDownload::IsFetchableUrl(u"HTTPS://host/x"_qs));
     for (const char *extension : {".mp4", ".webm", ".3gp", ".flv", ".mkv", ".m4v", ".MOV"})
         EXPECT_TRUE(DirectDownload::IsVideoContainerExtension(QString::fromLatin1(extension))) << extension;
