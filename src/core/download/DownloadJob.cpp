@@ -19,11 +19,7 @@ DownloadJob::DownloadJob(QObject *parent)
     extractor_->InputToOutput = false;
     extractor_->MaxTimeAfterBeginning = 0;
     extractor_->MaxTimeAfterLastOutput = 0;
-    extractor_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType) {
-        const ProgressLineResult result = tracker_.feed(line);
-        if (OnProgressLine)
-            OnProgressLine(this, result);
-    };
+    extractor_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType) { DCommNewLine(line); };
     extractor_->OnTerminated = [this](TDosCommand *) { extractorEnded(); };
     converter_->OnTerminated = [this](TDosCommand *) { converterEnded(); };
 }
@@ -90,7 +86,7 @@ void DownloadJob::restart()
     QDir().mkpath(request_.downloadFolder);
     QDir().mkpath(places_.cacheFolder);
     formFinalPath(request_.downloadFolder);
-    tracker_.reset(twoStream() && request_.sourceTag == kMainService);
+    tracker_.reset(twoStream());
     cleanCache(places_.cacheFolder);
     if (OnStarted)
         OnStarted(this);
@@ -135,6 +131,13 @@ void DownloadJob::transferEnded(bool failed)
         return;
     failed_ = failed_ || failed;
     complete();
+}
+
+void DownloadJob::DCommNewLine(const QString &line)
+{
+    const ProgressLineResult result = tracker_.feed(line);
+    if (OnProgressLine)
+        OnProgressLine(this, result);
 }
 
 void DownloadJob::extractorEnded()
