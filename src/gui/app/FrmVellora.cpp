@@ -67,6 +67,7 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
 
     connectReactions();
     attachVariantListActions(this);
+    StartDirectDownload = [this](const DirectDownloadJob &job) { startDirectDownload(this, job); };
     FormCreate();
 }
 
