@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray page(const QByteArray &title, const QByteArray &highUrl)
@@ -83,6 +85,12 @@ struct AddressCase {
     QString url;
     QString fileName; // empty: refused
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const AddressCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class SecondSiteAddress : public ::testing::TestWithParam<AddressCase> {};
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray mediaBody(qsizetype size)
@@ -72,6 +74,12 @@ struct FailureCase {
     HttpRoute route;
     bool unreachable = false;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const FailureCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class DirectDownloadFailure : public DirectDownloadTest, public ::testing::WithParamInterface<FailureCase> {};
 

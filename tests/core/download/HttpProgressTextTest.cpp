@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct SizeCase {
@@ -10,6 +12,12 @@ struct SizeCase {
     QString english;
     QString spanish;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const SizeCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class SizeTextTable : public ::testing::TestWithParam<SizeCase> {};
 
@@ -65,6 +73,12 @@ struct ProgressCase {
     QString english;
     QString spanish;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const ProgressCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class HttpProgressTable : public ::testing::TestWithParam<ProgressCase> {};
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -33,6 +34,12 @@ struct EntityCase {
     QString raw;
     QString decoded;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const EntityCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class EntityDecoding : public ::testing::TestWithParam<EntityCase> {};
 

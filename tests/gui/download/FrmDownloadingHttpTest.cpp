@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 QByteArray mediaBody(qsizetype size)
@@ -107,6 +109,12 @@ struct FailedTransfer {
     HttpRoute route;
     QString url; // empty: the loopback route
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const FailedTransfer &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class DownloadWindowHttpFailure : public DownloadWindowHttpMode, public ::testing::WithParamInterface<FailedTransfer> {};
 
