@@ -16,6 +16,12 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kProgramTimeoutMs = 60000;
@@ -70,6 +76,8 @@ public:
             *outputText = QString::fromUtf8(process->readAllStandardOutput());
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
+
+    void setVariable(const QString &name, const QString &value) { environment_.insert(name, value); }
 
     // Without any display: what needs none must still work.
     void dropDisplay()
@@ -208,6 +216,59 @@ TEST(Program, AnswersWithoutDisplayOrInstance)
     }
     EXPECT_EQ(first->state(), QProcess::Running);
     endGracefully(*first);
+}
+
+// A listener on 127.0.0.1 that takes connections into its queue and never answers them.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr *>(&address), length), 0);
+        EXPECT_EQ(::listen(fd_, 8), 0);
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(fd_); }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+
+    QString address() const { return u"http://127.0.0.1:%1"_qs.arg(port_); }
+    bool connectionWaiting() const
+    {
+        pollfd entry{fd_, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+};
+
+TEST(Program, TerminationDuringAPageFetchThatNeverAnswersEndsAtOnce)
+{
+    ProgramWorld world;
+    SilentListener proxy;
+    world.setVariable(u"https_proxy"_qs, proxy.address());
+    world.setVariable(u"HTTPS_PROXY"_qs, proxy.address());
+    auto program = world.start({u"https://youtu.be/ABCDEFGHIJK"_qs});
+    ASSERT_TRUE(waitForInstance(world, *program)) << program->readAllStandardError().constData();
+    ASSERT_TRUE(waitUntil([&] { return proxy.connectionWaiting(); }, kProgramTimeoutMs));
+
+    ::kill(pid_t(program->processId()), SIGTERM);
+#if defined(__SANITIZE_ADDRESS__)
+    const int allowedMs = 10000; // the leak check at exit takes its time
+#else
+    const int allowedMs = 2000;
+#endif
+    ASSERT_TRUE(program->waitForFinished(allowedMs));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(world.cacheFolder()));
 }
 
 TEST(Program, KilledInstanceDoesNotBlockTheNextStart)
