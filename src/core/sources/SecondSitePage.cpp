@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include <array>
-#include <utility>
 
 namespace {
 
