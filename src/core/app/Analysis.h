@@ -14,6 +14,8 @@
 #include <optional>
 
 class ConsoleCapture;
+class SecondSiteAnalysis;
+struct SecondSiteDownload;
 class THTTPGet;
 
 // What the direct download of a second-site page is started with.
@@ -66,10 +68,6 @@ public:
     std::function<QString(const QString &key)> Text;
     // The extractor's path, checked at the moment of use.
     std::function<QString()> ExtractorPath;
-    // The second site's page reading.
-    std::function<QString(const QString &pageId)> SecondSiteTitle;
-    std::function<QString(const QString &pageId)> SecondSiteMediaUrl;
-
     std::function<void(Analysis *sender, const QString &status)> OnStatus;
     std::function<void(Analysis *sender, const AnalysisOutcome &outcome)> OnFinished;
 
@@ -82,7 +80,7 @@ private:
     void formatsListed();
     void thumbnailFetched(bool fetched);
     void buildRows();
-    void analyseSecondSite();
+    void secondSiteRead(const std::optional<SecondSiteDownload> &download);
     void finish(bool success);
     // Runs the next step from the event loop, unless the analysis has ended meanwhile.
     void continueWith(std::function<void()> step);
@@ -100,5 +98,6 @@ private:
     QString thumbnailCopy_;
     std::unique_ptr<THTTPGet> getter_;
     std::unique_ptr<ConsoleCapture> probe_;
+    std::unique_ptr<SecondSiteAnalysis> secondSite_;
     QTimer timeLimit_;
 };

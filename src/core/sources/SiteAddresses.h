@@ -31,6 +31,10 @@ QString encodeVideoId(const QString &videoId);
 // The video's watch page: scheme, the service's host, "/watch?v=" and the encoded id.
 QString watchUrl(const SiteAddresses &sites, const QString &videoId);
 
+// A second-site page: the site's host, "/" and the page path, each character of the path
+// outside A-Z, a-z, 0-9, "-", "_", ".", "~" and "/" percent-encoded.
+QString secondSitePageUrl(const SiteAddresses &sites, const QString &pagePath);
+
 // The operating-system vendor's downloads offered when a Windows 7 system lacks its service pack.
 struct ServicePackLinks {
     QString servicePack;

@@ -69,6 +69,7 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
 
     connectReactions();
     attachVariantListActions(this);
+    StartDirectDownload = [this](const DirectDownloadJob &job) { startDirectDownload(this, job); };
     FormCreate();
 }
 

@@ -76,3 +76,15 @@ VariantListActions *attachVariantListActions(TFrmVellora *window)
     actions->setHooks(std::move(hooks));
     return actions;
 }
+
+void startDirectDownload(TFrmVellora *window, const DirectDownloadJob &job)
+{
+    DownloadStart start;
+    start.fileName = job.fileName;
+    start.folder = job.downloadFolder;
+    start.sourceTag = job.sourceTag;
+    start.title = job.title;
+    start.videoId = job.videoId;
+    start.videoSource = job.mediaUrl;
+    TFrmDownloading::startDownloadJob(start, downloadHostFor(window));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Analysis.h"
 #include "download/FrmDownloading.h"
 
 class TFrmVellora;
@@ -9,3 +10,5 @@ class VariantListActions;
 // download window changes on the main window while a job runs, and the list's actions.
 DownloadWindowHost downloadHostFor(TFrmVellora *window);
 VariantListActions *attachVariantListActions(TFrmVellora *window);
+// Opens the download window on an analysed second-site page's file (HTTP mode, no variant row).
+void startDirectDownload(TFrmVellora *window, const DirectDownloadJob &job);

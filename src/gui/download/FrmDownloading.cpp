@@ -1,6 +1,8 @@
 #include "download/FrmDownloading.h"
 
 #include "download/DownloadTexts.h"
+#include "download/HttpProgressText.h"
+#include "download/JobFiles.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/TextTemplate.h"
 #include "widgets/VistaProBar.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 
@@ -168,6 +171,10 @@ void TFrmDownloading::wireJob()
             host_.converterMissing();
     };
     job_.OnEnded = [this](DownloadJob *, DownloadOutcome outcome) { jobEnded(outcome); };
+    job_.OnStartOtherTransfer = [this](DownloadJob *) { startHttpTransfers(); };
+    http_.OnProgress = [this](qint64 totalSize, qint64 readed) { HTTPGet1Progress(totalSize, readed); };
+    http_.OnWaitingForAudio = [this] { waitingForAudio(); };
+    http_.OnEnded = [this](bool failed) { job_.transferEnded(failed); };
 }
 
 TFrmDownloading *TFrmDownloading::startDownloadJob(const DownloadStart &start, const DownloadWindowHost &host)
@@ -312,6 +319,47 @@ void TFrmDownloading::jobCanceling()
     setWindowTitle(text(kCancelingCaption));
     Label2->setText(text(kCancelingStatus));
     BtnCancelar->setEnabled(false);
+    // The job ends as canceled when the aborted transfers have reported their end.
+    http_.Cancel();
+}
+
+void TFrmDownloading::startHttpTransfers()
+{
+    const QString cache = host_.folders.cacheFolder;
+    const QString videoFile = cache + QStringLiteral("Video") + fileExtension(start_.fileName);
+    const QString audioFile = cache + QStringLiteral("Audio.mp4");
+    // An address that is not http(s), or transfers still winding down, end the job in error
+    // rather than leaving it waiting for a transfer that never began.
+    if (!http_.Start(start_.videoSource, start_.audioSource, videoFile, audioFile))
+        job_.transferEnded(true);
+}
+
+void TFrmDownloading::HTTPGet1Progress(qint64 totalSize, qint64 readed)
+{
+    if (job_.state() != DownloadJobState::Running)
+        return;
+    VistaProBar1->setMarquee(false);
+    if (const std::optional<HttpProgressText> progress =
+            httpProgressText(totalSize, readed, NumberFormat::of(QLocale::system()))) {
+        setProgress(progress->barPosition);
+        const QString prefix = progressPrefix(ProgressPart::Single);
+        Label2->setText(prefix + QStringLiteral(" -> ") + progress->detail);
+        setWindowTitle(prefix + progress->percent + u'%');
+    }
+    taskbar().setValue(VistaProBar1->Position(), VistaProBar1->Max());
+}
+
+void TFrmDownloading::waitingForAudio()
+{
+    if (BtnCancelar->text() == text(kCanceling)) {
+        setWindowTitle(text(kCancelingCaption));
+        Label2->setText(text(kCancelingStatus));
+        return;
+    }
+    VistaProBar1->setMarquee(true);
+    taskbar().setState(TaskbarState::Indeterminate);
+    setWindowTitle(QStringLiteral("Downloading Audio"));
+    Label2->setText(QStringLiteral("Downloading audio portion, please wait..."));
 }
 
 void TFrmDownloading::jobAssembling(AssemblyKind kind)

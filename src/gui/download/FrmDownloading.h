@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/DirectDownload.h"
 #include "download/DownloadJob.h"
 #include "download/FileActions.h"
 #include "formats/FormatCatalogue.h"
@@ -80,6 +81,8 @@ public:
     bool running() const { return job_.running(); }
 
     DownloadJob &job() { return job_; }
+    // The HTTP mode's two transfers (HTTPGet1, HTTPGet2).
+    DirectDownload &directDownload() { return http_; }
     const DownloadStart &currentStart() const { return start_; }
 
     static constexpr int kClientWidth = 449;
@@ -122,6 +125,11 @@ private:
     void jobAssembling(AssemblyKind kind);
     void jobEnded(DownloadOutcome outcome);
 
+    // HTTP mode (source tag "XV").
+    void startHttpTransfers();
+    void HTTPGet1Progress(qint64 totalSize, qint64 readed);
+    void waitingForAudio();
+
     void BtnCancelarClick();
     void BtnOpenClick();
     void BtnPlayClick();
@@ -130,4 +138,5 @@ private:
     DownloadWindowHost host_;
     DownloadStart start_;
     DownloadJob job_;
+    DirectDownload http_;
 };

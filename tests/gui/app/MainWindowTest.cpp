@@ -77,6 +77,7 @@ protected:
         environment = {folders, OsVersion::current(), SiteAddresses::standard(), ComponentDigests::shipped()};
         environment.sites.watchBase = server.base();
         environment.sites.imageBase = server.base();
+        environment.sites.secondSiteBase = server.base();
 
         setMessageBoxHandler([this](const MessageBoxRequest &request) {
             boxes << request.caption;
@@ -275,8 +276,8 @@ TEST_F(MainWindow, SecondSiteBranchHandsOverToTheDirectDownload)
 {
     auto window = openWindow();
     QList<DirectDownloadJob> jobs;
-    window->analysis().SecondSiteTitle = [](const QString &) { return u"A/B: C?"_qs; };
-    window->analysis().SecondSiteMediaUrl = [](const QString &) { return u"https://media.example/file.mp4?e=1"_qs; };
+    server.route("/video123/some_title", {200, "  html5player.setVideoTitle('A/B: C&quest;');\n"
+                                               "\thtml5player.setVideoUrlHigh('https://media.example/file.mp4?e=1');\n"});
     window->StartDirectDownload = [&jobs](const DirectDownloadJob &job) { jobs << job; };
     window->analyseLink(u"https://www.xvideos.com/video123/some_title"_qs, LinkInput::Typed);
     ASSERT_TRUE(analysisEnds(*window));
@@ -286,7 +287,8 @@ TEST_F(MainWindow, SecondSiteBranchHandsOverToTheDirectDownload)
     EXPECT_EQ(jobs.first().downloadFolder, window->downloadFolder);
     EXPECT_FALSE(window->ui().PnlMsgs->isVisible() && window->ui().slideInTimer->isActive());
 
-    window->analysis().SecondSiteMediaUrl = [](const QString &) { return QString(); };
+    server.route("/video124/x", {200, "html5player.setVideoTitle('Low only');\n"
+                                      "html5player.setVideoUrlLow('https://media.example/low.mp4');\n"});
     window->analyseLink(u"https://www.xvideos.com/video124/x"_qs, LinkInput::Typed);
     ASSERT_TRUE(analysisEnds(*window));
     EXPECT_EQ(jobs.size(), 1);
