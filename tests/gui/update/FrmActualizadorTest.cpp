@@ -153,7 +153,7 @@ TEST_F(UpdateDialog, AnUnreachableServerCouldNotBeChecked)
 
 TEST_F(UpdateDialog, AHostileDownloadLinkIsNotOffered)
 {
-    for (const QByteArray link : {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"),
+    for (const QByteArray &link : {QByteArray("file:///etc/passwd"), QByteArray("javascript:alert(1)"),
                                   QByteArray("/usr/bin/xterm")}) {
         server.route(kPath, {200, descriptor("2011120", link)});
         openAndWait();
