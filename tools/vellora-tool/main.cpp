@@ -1,6 +1,7 @@
 // Runs the application's text and file operations from a shell, so real-world inputs can be
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "Screenshots.h"
+#include "download/ProgressReport.h"
 #include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
@@ -47,7 +48,8 @@ int usage()
              "       vellora-tool watchpage FILE ID\n"
              "       vellora-tool formats --id ID --title TITLE [--locale ll-CC] [--4320p60] < LISTING\n"
              "       vellora-tool thumb IN.jpg W H OUT.png\n"
-             "       vellora-tool screenshots OUTDIR\n";
+             "       vellora-tool screenshots OUTDIR\n"
+             "       vellora-tool progress [--two-stream] < LINES\n";
     return 2;
 }
 
@@ -200,6 +202,18 @@ int progressBarCommand(const QStringList &args)
     return 0;
 }
 
+int progressCommand(const QStringList &args)
+{
+    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--two-stream")))
+        return usage();
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    for (const QString &row : progressReport(input.readAll(), !args.isEmpty()))
+        out() << row << '\n';
+    return 0;
+}
+
 int linkCommand(const QStringList &args)
 {
     if (args.size() != 1)
@@ -237,6 +251,7 @@ int main(int argc, char **argv)
         {QStringLiteral("formats"), formatsCommand},
         {QStringLiteral("thumb"), thumbCommand},
         {QStringLiteral("screenshots"), screenshotsCommand},
+        {QStringLiteral("progress"), progressCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -12,7 +12,7 @@ QString helpLinkAddress(HelpLink link, const HelpLinkContext &context, const Sit
     case HelpLink::CorePathDll: return corePathDllPage();
     case HelpLink::CodecPack: return codecPackInstallerLink();
     case HelpLink::Browser: return freeBrowserPage();
-    case HelpLink::MediaPlayer: return freeMediaPlayerPage();
+    case HelpLink::MediaPlayer: return sites.mediaPlayerPage;
     case HelpLink::FanPage: return sites.fanPage;
     case HelpLink::WebSite: return sites.webSite;
     }

@@ -46,11 +46,6 @@ QString freeBrowserPage()
     return QStringLiteral("https://www.mozilla.org/firefox/linux/");
 }
 
-QString freeMediaPlayerPage()
-{
-    return QStringLiteral("https://www.videolan.org/vlc/#download");
-}
-
 QString encodeVideoId(const QString &videoId)
 {
     QString encoded;

@@ -18,6 +18,8 @@ struct SiteAddresses {
     QString imageBase = QStringLiteral("https://i.ytimg.com");
     QString secondSiteBase = QStringLiteral("https://www.xvideos.com");
     QString updateBase = QStringLiteral("https://vellora.quenfield.com");
+    // Offered when no program plays a downloaded file: a well-known free media player.
+    QString mediaPlayerPage = QStringLiteral("https://www.videolan.org/vlc/");
     // The product's own pages, opened from the Help menu and the About box.
     QString webSite = QStringLiteral("https://vellora.quenfield.com");
     QString fanPage = QStringLiteral("https://www.facebook.com/VelloraApp");
@@ -42,10 +44,9 @@ ServicePackLinks windows7ServicePackLinks(bool is64Bit);
 
 // The outside downloads the Help menu recommends. The Windows ones serve systems of the
 // Windows 7 family; the last two are what a Linux desktop gets instead of Chrome and the codec
-// pack: a free browser and a free media player.
+// pack: a free browser and (SiteAddresses::mediaPlayerPage) a free media player.
 QString firefoxInstallerLink(bool is64Bit, bool spanish);
 QString kb2999226Link(unsigned minorVersion, bool is64Bit); // minor 1, 2 or 3 of Windows 6.x
 QString corePathDllPage();
 QString codecPackInstallerLink();
 QString freeBrowserPage();
-QString freeMediaPlayerPage();

@@ -35,7 +35,7 @@ TEST(HelpLinks, PrerequisiteDownloadsFollowTheSystemItsEditionAndLanguage)
         {"core path library", HelpLink::CorePathDll, {seven, true, {}}, corePathDllPage()},
         {"codec pack", HelpLink::CodecPack, {seven, true, {}}, codecPackInstallerLink()},
         {"browser", HelpLink::Browser, {current, true, {}}, QStringLiteral("https://www.mozilla.org/firefox/linux/")},
-        {"media player", HelpLink::MediaPlayer, {current, true, {}}, QStringLiteral("https://www.videolan.org/vlc/#download")},
+        {"media player", HelpLink::MediaPlayer, {current, true, {}}, sites.mediaPlayerPage},
         {"fan page", HelpLink::FanPage, {current, true, {}}, sites.fanPage},
         {"web site", HelpLink::WebSite, {current, true, {}}, sites.webSite},
     };
@@ -46,7 +46,7 @@ TEST(HelpLinks, PrerequisiteDownloadsFollowTheSystemItsEditionAndLanguage)
 TEST(HelpLinks, EveryAddressIsAWebAddress)
 {
     for (const QString &address : {firefoxInstallerLink(true, true), kb2999226Link(1, false), corePathDllPage(),
-                                   codecPackInstallerLink(), freeBrowserPage(), freeMediaPlayerPage(),
+                                   codecPackInstallerLink(), freeBrowserPage(), SiteAddresses::standard().mediaPlayerPage,
                                    SiteAddresses::standard().fanPage, SiteAddresses::standard().webSite})
         EXPECT_TRUE(address.startsWith(QLatin1String("https://"))) << qPrintable(address);
 }
