@@ -31,7 +31,7 @@ TFrmAbout::TFrmAbout(const LanguageTexts &texts, const SiteAddresses &sites, con
     : QDialog(parent), sites_(sites)
 {
     setObjectName(QStringLiteral("FrmAbout"));
-    setWindowTitle(texts.format(DialogKeys::AboutCaption, {facts.productName}));
+    setWindowTitle(texts.format(Key::FrmAbout_Caption, {facts.productName}));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
@@ -40,7 +40,7 @@ TFrmAbout::TFrmAbout(const LanguageTexts &texts, const SiteAddresses &sites, con
     Image1 = namedLabel(this, "Image1", QRect(16, 16, 64, 64));
     Image1->setPixmap(facts.picture);
     Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setToolTip(withoutMnemonics(texts.text(DialogKeys::FanPageCaption)));
+    Image1->setToolTip(withoutMnemonics(texts.text(Key::FrmVellora_MnuFacebookWeb_Caption)));
 
     Label1 = namedLabel(this, "Label1", QRect(96, 12, 215, 28));
     QFont nameFont = Label1->font();
@@ -50,17 +50,17 @@ TFrmAbout::TFrmAbout(const LanguageTexts &texts, const SiteAddresses &sites, con
     Label1->setText(facts.productName);
 
     Label2 = namedLabel(this, "Label2", QRect(96, 42, 215, 18));
-    Label2->setText(texts.format(DialogKeys::AboutVersion, {facts.version}));
+    Label2->setText(texts.format(Key::FrmAbout_Label2_Caption, {facts.version}));
 
     Label3 = namedLabel(this, "Label3", QRect(96, 60, 215, 18));
     Label3->setText(QStringLiteral("\u00A9 %1 Quenfield").arg(facts.year));
     Label3->setCursor(Qt::PointingHandCursor);
-    Label3->setToolTip(texts.text(DialogKeys::AboutShowCredits));
+    Label3->setToolTip(texts.text(Key::FrmAbout_BtnCreditos_Caption));
 
     Label4 = namedLabel(this, "Label4", QRect(96, 78, 215, 18));
     Label4->setText(webSiteForDisplay(sites_));
     Label4->setCursor(Qt::PointingHandCursor);
-    Label4->setToolTip(withoutMnemonics(texts.text(DialogKeys::WebSiteCaption)));
+    Label4->setToolTip(withoutMnemonics(texts.text(Key::FrmVellora_MnuSitioOficial_Caption)));
     QPalette addressColours = Label4->palette();
     addressColours.setColor(QPalette::WindowText, QColor(0, 64, 128));
     Label4->setPalette(addressColours);
@@ -75,10 +75,10 @@ TFrmAbout::TFrmAbout(const LanguageTexts &texts, const SiteAddresses &sites, con
     creditsFont.setItalic(true);
     creditsFont.setPointSizeF(creditsFont.pointSizeF() * 0.85);
     Memo1->setFont(creditsFont);
-    Memo1->setPlainText(aboutCreditsLines(texts.text(DialogKeys::AboutCreditsHeading)).join(u'\n'));
+    Memo1->setPlainText(aboutCreditsLines(texts.text(Key::FrmAbout_Label5_Caption)).join(u'\n'));
     Memo1->hide();
 
-    BtnAceptar = new QPushButton(texts.text(DialogKeys::OkCaption), this);
+    BtnAceptar = new QPushButton(texts.text(Key::BtnAceptar_Caption), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setGeometry((kClientWidth - 80) / 2, 111, 80, 26);
     BtnAceptar->setDefault(true);

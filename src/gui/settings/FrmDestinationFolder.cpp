@@ -18,7 +18,7 @@ TFrmDestinationFolder::TFrmDestinationFolder(const LanguageTexts &texts, const Q
     : QDialog(parent), texts_(texts), config_(std::move(config))
 {
     setObjectName(QStringLiteral("FrmDestinationFolder"));
-    setWindowTitle(texts_.text(DialogKeys::DestinationFolderCaption));
+    setWindowTitle(texts_.text(Key::FrmDestinationFolder_Caption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
@@ -29,7 +29,7 @@ TFrmDestinationFolder::TFrmDestinationFolder(const LanguageTexts &texts, const Q
     Label1->setGeometry(8, 8, 409, 34);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setText(texts_.text(DialogKeys::DestinationFolderLabel1));
+    Label1->setText(texts_.text(Key::FrmDestinationFolder_Label1_Caption));
 
     PnlDestino = new QFrame(this);
     PnlDestino->setObjectName(QStringLiteral("PnlDestino"));
@@ -42,11 +42,11 @@ TFrmDestinationFolder::TFrmDestinationFolder(const LanguageTexts &texts, const Q
     LblDestino->setGeometry(6, 1, 409 - 12, 21);
     LblDestino->setCursor(Qt::PointingHandCursor);
 
-    BtnAceptar = new QPushButton(texts_.text(DialogKeys::OkCaption), this);
+    BtnAceptar = new QPushButton(texts_.text(Key::BtnAceptar_Caption), this);
     BtnAceptar->setObjectName(QStringLiteral("BtnAceptar"));
     BtnAceptar->setGeometry(254, 92, 80, 26);
     BtnAceptar->setDefault(true);
-    BtnCancelar = new QPushButton(texts_.text(DialogKeys::CancelCaption), this);
+    BtnCancelar = new QPushButton(texts_.text(Key::BtnCancelar_Caption), this);
     BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
     BtnCancelar->setGeometry(337, 92, 80, 26);
 
@@ -95,8 +95,8 @@ void TFrmDestinationFolder::BtnAceptarClick()
     const DownloadFolderConfirmation confirmation = confirmDownloadFolder(shownFolder_, config_, FolderAcceptsFiles);
     if (!confirmation.accepted) {
         MessageBoxRequest refusal;
-        refusal.caption = texts_.text(DialogKeys::FolderNotWritableCaption);
-        refusal.text = texts_.format(DialogKeys::FolderNotWritable, {shownFolder_});
+        refusal.caption = texts_.text(Key::MessageBox_FolderNotWritable_Caption);
+        refusal.text = texts_.format(Key::MessageBox_FolderNotWritable, {shownFolder_});
         refusal.icon = MessageIcon::Warning;
         showMessageBox(this, refusal);
         return;

@@ -13,7 +13,7 @@ TFrmActualizador::TFrmActualizador(const LanguageTexts &texts, const UpdateCheck
       check_(new TUpdateCheck(settings))
 {
     setObjectName(QStringLiteral("FrmActualizador"));
-    setWindowTitle(texts_.format(DialogKeys::UpdaterCaption, {productName_}));
+    setWindowTitle(texts_.format(Key::FrmActualizador_Caption, {productName_}));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(kClientWidth, kClientHeight);
     setModal(true);
@@ -24,11 +24,11 @@ TFrmActualizador::TFrmActualizador(const LanguageTexts &texts, const UpdateCheck
     LblEstado->setWordWrap(true);
     LblEstado->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    BtnDescargar = new QPushButton(texts_.text(DialogKeys::UpdaterDownload), this);
+    BtnDescargar = new QPushButton(texts_.text(Key::FrmActualizador_BtnDescargar_Caption), this);
     BtnDescargar->setObjectName(QStringLiteral("BtnDescargar"));
     BtnDescargar->setGeometry(197, 68, 85, 26);
     BtnDescargar->hide();
-    BtnCerrar = new QPushButton(texts_.text(DialogKeys::CloseCaption), this);
+    BtnCerrar = new QPushButton(texts_.text(Key::BtnCerrar_Caption), this);
     BtnCerrar->setObjectName(QStringLiteral("BtnCerrar"));
     BtnCerrar->setGeometry(288, 68, 85, 26);
     BtnCerrar->setEnabled(false);
@@ -56,7 +56,7 @@ void TFrmActualizador::FormActivate()
 {
     if (check_->IsRunning())
         return;
-    LblEstado->setText(texts_.text(DialogKeys::UpdaterChecking));
+    LblEstado->setText(texts_.text(Key::FrmActualizador_LblEstado_Caption1));
     BtnDescargar->hide();
     BtnCerrar->setEnabled(false);
     check_->Start();
@@ -67,7 +67,7 @@ void TFrmActualizador::checkFinished(const UpdateVerdict &verdict)
     BtnCerrar->setEnabled(true);
     switch (verdict.outcome) {
     case UpdateOutcome::UpdateAvailable:
-        LblEstado->setText(texts_.format(DialogKeys::UpdaterAvailable,
+        LblEstado->setText(texts_.format(Key::FrmActualizador_LblEstado_Caption2,
                                          {productName_, verdict.year, verdict.versionText}));
         if (!verdict.downloadLink.isEmpty()) {
             BtnDescargar->setToolTip(verdict.downloadLink);
@@ -78,10 +78,10 @@ void TFrmActualizador::checkFinished(const UpdateVerdict &verdict)
         }
         break;
     case UpdateOutcome::UpToDate:
-        LblEstado->setText(texts_.format(DialogKeys::UpdaterUpToDate, {productName_, productYear_}));
+        LblEstado->setText(texts_.format(Key::FrmActualizador_LblEstado_Caption3, {productName_, productYear_}));
         break;
     case UpdateOutcome::Undecided:
-        LblEstado->setText(texts_.text(DialogKeys::UpdaterFailed));
+        LblEstado->setText(texts_.text(Key::FrmActualizador_LblEstado_Caption4));
         break;
     }
     BtnCerrar->setDefault(true);
