@@ -1,5 +1,6 @@
 #include "app/FrmVellora.h"
 
+#include "app/HelpMenu.h"
 #include "app/MainWindowBehaviour.h"
 #include "app/MessageStrip.h"
 #include "app/Pictures.h"
@@ -16,6 +17,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
+#include "settings/DownloadFolderCommand.h"
 #include "settings/FrmVelloraTexts.h"
 #include "settings/LanguageKeys.h"
 #include "settings/LanguageMenu.h"
@@ -52,6 +54,7 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
                                    this);
     behaviour_ = new MainWindowBehaviour(this, ui_, environment_.folders, this);
     languageMenu_ = new LanguageMenu(ui_.MnuIdioma, environment_.folders.languagesFolder, this);
+    helpMenu_ = new HelpMenu(this, ui_, environment_, texts_);
 
     analysis_ = std::make_unique<Analysis>(environment_.folders, environment_.sites);
     analysis_->Text = [this](const QString &key) { return text(key); };
@@ -113,6 +116,15 @@ void TFrmVellora::connectReactions()
         applyLanguage(displayName);
     };
 
+    helpMenu_->OnDialogOpening = [this] { history_->hide(); };
+    helpMenu_->OnDialogClosed = [this] { ui_.EdtEnlace->setFocus(); };
+    connect(ui_.MnuDestFolder, &QAction::triggered, this, [this] {
+        history_->hide();
+        runDownloadFolderCommand({this, environment_.folders, texts_.raw(),
+                                  [this](const QString &folder) { downloadFolder = folder; },
+                                  [this] { ui_.EdtEnlace->setFocus(); }});
+    });
+
     for (QMenu *menu : {ui_.MnuArchivo, ui_.MnuOpciones, ui_.MnuAyuda}) {
         connect(menu, &QMenu::aboutToShow, this, [this] {
             OcultarPnlMsgs();
@@ -158,6 +170,7 @@ void TFrmVellora::FormCreate()
     ui_.MnuKB2999226->setVisible(shown.kb2999226);
     ui_.MnuFirefox->setVisible(shown.firefox);
     ui_.MnuChrome->setVisible(shown.chrome);
+    ui_.MnuReproductor->setVisible(shown.mediaPlayer);
     ui_.MnuCerts->setVisible(shown.certificates);
     ui_.MnuKLite->setVisible(shown.codecPack);
 

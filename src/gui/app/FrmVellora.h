@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class HelpMenu;
 class HistoryDropDown;
 class LanguageMenu;
 class MainWindowBehaviour;
@@ -38,6 +39,7 @@ public:
     Analysis &analysis() { return *analysis_; }
     HistoryDropDown &historyDropDown() { return *history_; }
     MainWindowBehaviour &behaviour() { return *behaviour_; }
+    HelpMenu &helpMenu() { return *helpMenu_; }
 
     // Another start asked this instance to come forward.
     void bringForward();
@@ -113,4 +115,5 @@ private:
     HistoryDropDown *history_ = nullptr;
     MainWindowBehaviour *behaviour_ = nullptr;
     LanguageMenu *languageMenu_ = nullptr;
+    HelpMenu *helpMenu_ = nullptr;
 };
