@@ -9,8 +9,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
+
+// The height the credits may take above the OK button.
+constexpr int kMemoRoom = 98;
 
 QString withoutMnemonics(QString caption)
 {
@@ -67,7 +71,7 @@ TFrmAbout::TFrmAbout(const LanguageTexts &texts, const SiteAddresses &sites, con
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(8, 8, kClientWidth - 16, 96);
+    Memo1->setGeometry(8, 8, kClientWidth - 16, kMemoRoom);
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -94,6 +98,17 @@ void TFrmAbout::showCredits()
         widget->hide();
     Memo1->show();
     Memo1->moveCursor(QTextCursor::Start);
+    // As many whole lines as fit above the button, so that none shows cut in half; the lines
+    // are measured once the memo has laid them out.
+    QTimer::singleShot(0, Memo1, [memo = Memo1] {
+        const int frame = 2 * memo->frameWidth() + int(memo->document()->documentMargin());
+        const int firstTop = memo->cursorRect().top();
+        memo->moveCursor(QTextCursor::Down);
+        const int lineHeight = memo->cursorRect().top() - firstTop;
+        memo->moveCursor(QTextCursor::Start);
+        if (lineHeight > 0)
+            memo->resize(memo->width(), frame + (kMemoRoom - frame) / lineHeight * lineHeight);
+    });
 }
 
 bool TFrmAbout::eventFilter(QObject *watched, QEvent *event)
