@@ -120,7 +120,7 @@ void TFrmVellora::connectReactions()
     helpMenu_->OnDialogClosed = [this] { ui_.EdtEnlace->setFocus(); };
     connect(ui_.MnuDestFolder, &QAction::triggered, this, [this] {
         history_->hide();
-        runDownloadFolderCommand({this, environment_.folders, texts_.raw(),
+        runDownloadFolderCommand({this, ui_.MnuDestFolder, environment_.folders, texts_.raw(),
                                   [this](const QString &folder) { downloadFolder = folder; },
                                   [this] { ui_.EdtEnlace->setFocus(); }});
     });

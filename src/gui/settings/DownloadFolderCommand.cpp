@@ -41,7 +41,12 @@ TFrmDestinationFolder *runDownloadFolderCommand(const DownloadFolderCommandHost 
     auto *dialog = new TFrmDestinationFolder(host.texts, folder, config, host.mainWindow);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const TFrmDownloading *download = TFrmDownloading::instance();
-    dialog->BtnAceptar->setEnabled(!(download && download->assembling()));
+    const bool assembling = download && download->assembling();
+    dialog->BtnAceptar->setEnabled(!assembling && (!host.menuItem || host.menuItem->isEnabled()));
+    if (QAction *item = host.menuItem) {
+        QObject::connect(item, &QAction::changed, dialog,
+                         [dialog, item] { dialog->BtnAceptar->setEnabled(item->isEnabled()); });
+    }
     dialog->OnConfirmed = [setDownloadFolder = host.setDownloadFolder](const QString &chosen) {
         if (setDownloadFolder)
             setDownloadFolder(chosen);
@@ -52,12 +57,4 @@ TFrmDestinationFolder *runDownloadFolderCommand(const DownloadFolderCommandHost 
     openDialog() = dialog;
     dialog->open();
     return dialog;
-}
-
-void setDownloadFolderChoiceEnabled(QAction *menuItem, bool enabled)
-{
-    if (menuItem)
-        menuItem->setEnabled(enabled);
-    if (TFrmDestinationFolder *dialog = openDialog())
-        dialog->BtnAceptar->setEnabled(enabled);
 }

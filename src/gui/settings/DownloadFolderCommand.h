@@ -14,6 +14,9 @@ class TFrmDestinationFolder;
 // What the download folder command needs of the main window.
 struct DownloadFolderCommandHost {
     QWidget *mainWindow = nullptr;
+    // The menu item of the command: while a download is being assembled its file cannot move,
+    // so the download window disables the item, and the open dialog's OK follows it.
+    QAction *menuItem = nullptr;
     AppFolders folders;
     LanguageTexts texts;
     std::function<void(const QString &folder)> setDownloadFolder; // the main window's download folder
@@ -25,7 +28,3 @@ struct DownloadFolderCommandHost {
 // running download's file goes there. Returns the dialog, which frees itself when it closes; a
 // second call while it is open brings it forward.
 TFrmDestinationFolder *runDownloadFolderCommand(const DownloadFolderCommandHost &host);
-
-// While a download is being assembled its file cannot move: the menu item and the open dialog's
-// OK are disabled, and enabled again when the download ends.
-void setDownloadFolderChoiceEnabled(QAction *menuItem, bool enabled);

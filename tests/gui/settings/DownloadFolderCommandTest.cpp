@@ -55,9 +55,10 @@ protected:
         menuItem = new QAction(QStringLiteral("Change Download Folder..."), &owner);
         downloadHost.folders = folders;
         downloadHost.text = [this](const QString &key) { return texts.text(key); };
-        downloadHost.setFolderChoiceEnabled = [this](bool enabled) { setDownloadFolderChoiceEnabled(menuItem, enabled); };
-        commandHost = {&owner, folders, texts, [this](const QString &folder) { downloadFolder = folder; },
-                       [this] { ++closings; }};
+        // As the main window does: the download window switches the menu item.
+        downloadHost.setFolderChoiceEnabled = [this](bool enabled) { menuItem->setEnabled(enabled); };
+        commandHost = {&owner, menuItem, folders, texts,
+                       [this](const QString &folder) { downloadFolder = folder; }, [this] { ++closings; }};
     }
 
     void TearDown() override
