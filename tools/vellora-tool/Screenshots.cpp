@@ -1,13 +1,18 @@
 #include "Screenshots.h"
 
 #include "app/FrmVellora.h"
+#include "app/Pictures.h"
+#include "app/ProductInfo.h"
+#include "help/FrmAbout.h"
 #include "devsupport/LoopbackHttpServer.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
+#include "settings/FrmDestinationFolder.h"
 #include "settings/LanguageKeys.h"
+#include "update/FrmActualizador.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QPushButton>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -92,6 +98,50 @@ bool save(QWidget &window, const QString &folder, const QString &name)
     return window.grab().save(folder + u'/' + name + QStringLiteral(".png"), "PNG");
 }
 
+// The download folder dialog, the update check in two of its outcomes and the About box with
+// and without its credits, in one language.
+bool saveDialogs(const AppEnvironment &environment, const QString &language, const QString &out,
+                 const QString &suffix)
+{
+    LanguageTexts texts;
+    if (!texts.load(findLanguageFile(environment.folders.languagesFolder, language)))
+        return false;
+    bool saved = true;
+
+    TFrmDestinationFolder folderDialog(texts, environment.folders.documentsFolder
+                                           + QStringLiteral("Vellora Downloads/Holidays 2024/Mountains at Dawn/"),
+                                       ConfigFile(environment.folders));
+    folderDialog.show();
+    settle(50);
+    saved &= save(folderDialog, out, QStringLiteral("6-folder") + suffix);
+
+    const UpdateCheckSettings settings{updateDescriptorUrl(environment.sites),
+                                       updateDescriptorPath(environment.folders),
+                                       versionNumberOf(ProductInfo::kVersion)};
+    for (const QString &state : {QStringLiteral("7-update-available"), QStringLiteral("8-update-failed")}) {
+        UpdateCheckSettings shown = settings;
+        if (state.endsWith(QLatin1String("failed")))
+            shown.descriptorUrl += QStringLiteral(".missing");
+        TFrmActualizador updateDialog(texts, shown, ProductInfo::kName, ProductInfo::kYear);
+        updateDialog.show();
+        updateDialog.activateWindow();
+        for (int wait = 0; wait < 200 && !updateDialog.BtnCerrar->isEnabled(); ++wait)
+            settle(25);
+        saved &= save(updateDialog, out, state + suffix);
+    }
+
+    TFrmAbout about(texts, environment.sites,
+                    {ProductInfo::kName, ProductInfo::kVersion, ProductInfo::kYear,
+                     Pictures::applicationIcon().pixmap(64, 64)});
+    about.show();
+    settle(50);
+    saved &= save(about, out, QStringLiteral("9-about") + suffix);
+    about.showCredits();
+    settle(50);
+    saved &= save(about, out, QStringLiteral("10-credits") + suffix);
+    return saved;
+}
+
 bool makeExecutable(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -134,12 +184,16 @@ int screenshotsCommand(const QStringList &args)
     LoopbackHttpServer server;
     server.route("/watch", {200, watchPage()});
     server.route(QByteArray("/vi/") + kVideoId + "/maxresdefault.jpg", {200, pictureJpeg()});
+    server.route("/download/VL.currver", {200, "[Info]\r\nAppCurrentVersionNumber=2011200\r\n"
+                                               "AppCurrentVersionText=20.1.2.0\r\nAppCurrentYear=2026\r\n"
+                                               "AppDownloadLink=https://vellora.quenfield.com/download\r\n"});
 
     AppEnvironment environment{AppFolders::formed(app, root + QStringLiteral("tmp"), root + QStringLiteral("cache"),
                                                   root + QStringLiteral("config"), root + QStringLiteral("Documents")),
                                OsVersion::current(), SiteAddresses::standard(), ComponentDigests::shipped()};
     environment.sites.watchBase = server.base();
     environment.sites.imageBase = server.base();
+    environment.sites.updateBase = server.base();
     setMessageBoxHandler([](const MessageBoxRequest &) { return MessageAnswer::Ok; });
     setShellHandler([](const QUrl &) { return true; });
 
@@ -173,6 +227,8 @@ int screenshotsCommand(const QStringList &args)
         settle(50);
         saved &= save(window, out, QStringLiteral("5-history") + suffix);
         window.historyDropDown().hide();
+
+        saved &= saveDialogs(environment, language, out, suffix);
     }
     setMessageBoxHandler({});
     setShellHandler({});

@@ -10,5 +10,7 @@ PrereqVisibility prereqVisibility(const OsVersion &os)
     shown.kb2999226 = os.isWindows7Family();
     shown.firefox = os.isWindows7Family();
     shown.chrome = !os.isWindows7Family();
+    shown.mediaPlayer = !os.isWindows7Family();
+    shown.codecPack = os.isWindows7Family();
     return shown;
 }

@@ -31,6 +31,7 @@
     KEY(FrmVellora_MnuW7DLL_Caption, 0) \
     KEY(FrmVellora_MnuKLite_Caption, 0) \
     KEY(FrmVellora_MnuChrome_Caption, 0) \
+    KEY(FrmVellora_MnuReproductor_Caption, 0) \
     KEY(FrmVellora_MnuContentNotSupported_Caption, 0) \
     KEY(FrmVellora_MnuFacebookWeb_Caption, 0) \
     KEY(FrmVellora_MnuSitioOficial_Caption, 0) \
@@ -65,6 +66,8 @@
     KEY(FrmDestinationFolder_Label1_Caption, 0) \
     KEY(BtnAceptar_Caption, 0) \
     KEY(BtnCancelar_Caption, 0) \
+    KEY(MessageBox_FolderNotWritable_Caption, 0) \
+    KEY(MessageBox_FolderNotWritable, 1) \
     KEY(MessagePanel_TextBoxVacio, 0) \
     KEY(MessagePanel_URLInvalida, 0) \
     KEY(MessagePanel_NoVideoResults, 0) \

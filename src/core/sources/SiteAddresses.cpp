@@ -15,6 +15,37 @@ ServicePackLinks windows7ServicePackLinks(bool is64Bit)
             catalog + QStringLiteral("KB3126587%20Windows%207") + edition};
 }
 
+QString firefoxInstallerLink(bool is64Bit, bool spanish)
+{
+    return QStringLiteral("https://download.mozilla.org/?product=firefox-115.17.0esr-SSL&os=%1&lang=%2")
+        .arg(is64Bit ? QStringLiteral("win64") : QStringLiteral("win"),
+             spanish ? QStringLiteral("es-CL") : QStringLiteral("en-US"));
+}
+
+QString kb2999226Link(unsigned minorVersion, bool is64Bit)
+{
+    const QString system = minorVersion == 1 ? QStringLiteral("Windows%207")
+        : minorVersion == 2                  ? QStringLiteral("Windows%208")
+                                             : QStringLiteral("Windows%208.1");
+    return QStringLiteral("https://www.catalog.update.microsoft.com/Search.aspx?q=KB2999226%20") + system
+        + (is64Bit ? QStringLiteral("%20x64") : QStringLiteral("%20x86"));
+}
+
+QString corePathDllPage()
+{
+    return QStringLiteral("https://github.com/nalexandru/api-ms-win-core-path-HACK");
+}
+
+QString codecPackInstallerLink()
+{
+    return QStringLiteral("https://files2.codecguide.com/K-Lite_Codec_Pack_1794_Full.exe");
+}
+
+QString freeBrowserPage()
+{
+    return QStringLiteral("https://www.mozilla.org/firefox/linux/");
+}
+
 QString encodeVideoId(const QString &videoId)
 {
     QString encoded;

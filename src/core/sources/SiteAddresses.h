@@ -20,6 +20,9 @@ struct SiteAddresses {
     QString updateBase = QStringLiteral("https://vellora.quenfield.com");
     // Offered when no program plays a downloaded file: a well-known free media player.
     QString mediaPlayerPage = QStringLiteral("https://www.videolan.org/vlc/");
+    // The product's own pages, opened from the Help menu and the About box.
+    QString webSite = QStringLiteral("https://vellora.quenfield.com");
+    QString fanPage = QStringLiteral("https://www.facebook.com/VelloraApp");
 
     static const SiteAddresses &standard();
 };
@@ -42,3 +45,12 @@ struct ServicePackLinks {
     QString kb3126587;
 };
 ServicePackLinks windows7ServicePackLinks(bool is64Bit);
+
+// The outside downloads the Help menu recommends. The Windows ones serve systems of the
+// Windows 7 family; the last two are what a Linux desktop gets instead of Chrome and the codec
+// pack: a free browser and (SiteAddresses::mediaPlayerPage) a free media player.
+QString firefoxInstallerLink(bool is64Bit, bool spanish);
+QString kb2999226Link(unsigned minorVersion, bool is64Bit); // minor 1, 2 or 3 of Windows 6.x
+QString corePathDllPage();
+QString codecPackInstallerLink();
+QString freeBrowserPage();

@@ -1,5 +1,6 @@
 #include "app/FrmVellora.h"
 
+#include "app/HelpMenu.h"
 #include "app/MainWindowBehaviour.h"
 #include "app/MainWindowDownloads.h"
 #include "app/MessageStrip.h"
@@ -20,6 +21,7 @@
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "platform/TaskbarProgress.h"
+#include "settings/DownloadFolderCommand.h"
 #include "settings/FrmVelloraTexts.h"
 #include "settings/LanguageKeys.h"
 #include "settings/LanguageMenu.h"
@@ -57,6 +59,7 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
                                    this);
     behaviour_ = new MainWindowBehaviour(this, ui_, environment_.folders, this);
     languageMenu_ = new LanguageMenu(ui_.MnuIdioma, environment_.folders.languagesFolder, this);
+    helpMenu_ = new HelpMenu(this, ui_, environment_, texts_);
 
     analysis_ = std::make_unique<Analysis>(environment_.folders, environment_.sites);
     analysis_->Text = [this](const QString &key) { return text(key); };
@@ -125,6 +128,15 @@ void TFrmVellora::connectReactions()
         applyLanguage(displayName);
     };
 
+    helpMenu_->OnDialogOpening = [this] { history_->hide(); };
+    helpMenu_->OnDialogClosed = [this] { ui_.EdtEnlace->setFocus(); };
+    connect(ui_.MnuDestFolder, &QAction::triggered, this, [this] {
+        history_->hide();
+        runDownloadFolderCommand({this, ui_.MnuDestFolder, environment_.folders, texts_.raw(),
+                                  [this](const QString &folder) { downloadFolder = folder; },
+                                  [this] { ui_.EdtEnlace->setFocus(); }});
+    });
+
     // The History Manager sub-menu.
     auto *historyCommands = new HistoryCommands(environment_.folders, this);
     historyCommands->Text = [this](const QString &key) { return text(key); };
@@ -185,6 +197,7 @@ void TFrmVellora::FormCreate()
     ui_.MnuKB2999226->setVisible(shown.kb2999226);
     ui_.MnuFirefox->setVisible(shown.firefox);
     ui_.MnuChrome->setVisible(shown.chrome);
+    ui_.MnuReproductor->setVisible(shown.mediaPlayer);
     ui_.MnuCerts->setVisible(shown.certificates);
     ui_.MnuKLite->setVisible(shown.codecPack);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class HelpMenu;
 class HistoryDropDown;
 class LanguageMenu;
 class MainWindowBehaviour;
@@ -39,6 +40,7 @@ public:
     Analysis &analysis() { return *analysis_; }
     HistoryDropDown &historyDropDown() { return *history_; }
     MainWindowBehaviour &behaviour() { return *behaviour_; }
+    HelpMenu &helpMenu() { return *helpMenu_; }
 
     // Another start asked this instance to come forward.
     void bringForward();
@@ -117,4 +119,5 @@ private:
     HistoryDropDown *history_ = nullptr;
     MainWindowBehaviour *behaviour_ = nullptr;
     LanguageMenu *languageMenu_ = nullptr;
+    HelpMenu *helpMenu_ = nullptr;
 };

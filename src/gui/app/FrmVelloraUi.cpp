@@ -224,6 +224,7 @@ void FrmVelloraUi::setup(QMainWindow *window)
     MnuPrereqs->addSeparator();
     MnuKLite = namedAction(MnuPrereqs, "MnuKLite", QStringLiteral("Download and Install K-Lite Codec Pack"));
     MnuChrome = namedAction(MnuPrereqs, "MnuChrome", QStringLiteral("Download and Install Google Chrome"));
+    MnuReproductor = namedAction(MnuPrereqs, "MnuReproductor", QStringLiteral("Download and Install VLC Media Player"));
     MnuCerts = namedAction(MnuPrereqs, "MnuCerts", QStringLiteral("Download and Install Root Certificates Update"));
     MnuContentNotSupported = namedAction(MnuAyuda, "MnuContentNotSupported",
                                          QStringLiteral("Not Supported Content Information"));

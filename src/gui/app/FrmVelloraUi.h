@@ -79,6 +79,7 @@ struct FrmVelloraUi {
     QAction *MnuW7DLL = nullptr;
     QAction *MnuKLite = nullptr;
     QAction *MnuChrome = nullptr;
+    QAction *MnuReproductor = nullptr;
     QAction *MnuCerts = nullptr;
     QAction *MnuContentNotSupported = nullptr;
     QAction *MnuFacebookWeb = nullptr;

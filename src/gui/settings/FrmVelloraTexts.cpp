@@ -39,6 +39,7 @@ void retranslateMainWindow(const FrmVelloraUi &ui, const StoredTexts &texts, boo
         {ui.MnuW7DLL, Key::FrmVellora_MnuW7DLL_Caption},
         {ui.MnuKLite, Key::FrmVellora_MnuKLite_Caption},
         {ui.MnuChrome, Key::FrmVellora_MnuChrome_Caption},
+        {ui.MnuReproductor, Key::FrmVellora_MnuReproductor_Caption},
         {ui.MnuContentNotSupported, Key::FrmVellora_MnuContentNotSupported_Caption},
         {ui.MnuFacebookWeb, Key::FrmVellora_MnuFacebookWeb_Caption},
         {ui.MnuSitioOficial, Key::FrmVellora_MnuSitioOficial_Caption},

@@ -8,12 +8,13 @@ TEST(PrereqMenu, EntriesShownBySystemVersion)
 {
     PrereqVisibility sevenRtm;
     sevenRtm.servicePack = sevenRtm.kb3126587 = sevenRtm.corePathDll = sevenRtm.kb2999226 = sevenRtm.firefox = true;
+    sevenRtm.codecPack = true;
     PrereqVisibility sevenSp1 = sevenRtm;
     sevenSp1.servicePack = false;
     PrereqVisibility eight;
-    eight.kb2999226 = eight.firefox = true;
+    eight.kb2999226 = eight.firefox = eight.codecPack = true;
     PrereqVisibility current;
-    current.chrome = true;
+    current.chrome = current.mediaPlayer = true;
 
     const struct {
         OsVersion os;

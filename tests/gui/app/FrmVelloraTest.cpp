@@ -111,7 +111,9 @@ TEST(FrmVellora, PrerequisiteEntriesAndStartHintFollowTheSystem)
     TFrmVellora seven(environmentFor(world, {6, 1, 7600}));
     EXPECT_TRUE(seven.ui().MnuW7SP1->isVisible());
     EXPECT_TRUE(seven.ui().MnuFirefox->isVisible());
+    EXPECT_TRUE(seven.ui().MnuKLite->isVisible());
     EXPECT_FALSE(seven.ui().MnuChrome->isVisible());
+    EXPECT_FALSE(seven.ui().MnuReproductor->isVisible());
     EXPECT_FALSE(seven.ui().MnuCerts->isVisible());
     EXPECT_EQ(seven.ui().PnlInfoInicio->x(), 61);
 
@@ -119,7 +121,8 @@ TEST(FrmVellora, PrerequisiteEntriesAndStartHintFollowTheSystem)
     EXPECT_FALSE(current.ui().MnuW7SP1->isVisible());
     EXPECT_FALSE(current.ui().MnuFirefox->isVisible());
     EXPECT_TRUE(current.ui().MnuChrome->isVisible());
-    EXPECT_TRUE(current.ui().MnuKLite->isVisible());
+    EXPECT_TRUE(current.ui().MnuReproductor->isVisible());
+    EXPECT_FALSE(current.ui().MnuKLite->isVisible()) << "no codec pack for our desktops' players";
     EXPECT_NE(current.ui().PnlInfoInicio->x(), 61);
 }
 
