@@ -1,12 +1,14 @@
 // Runs the application's text and file operations from a shell, so real-world inputs can be
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "Screenshots.h"
+#include "diagnosis/FailureClassifier.h"
 #include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
 #include "settings/ConfigFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextLines.h"
+#include "process/ConsoleRuns.h"
 #include "settings/IniDocument.h"
 #include "sources/LinkRecognition.h"
 #include "sources/WatchPage.h"
@@ -47,7 +49,8 @@ int usage()
              "       vellora-tool watchpage FILE ID\n"
              "       vellora-tool formats --id ID --title TITLE [--locale ll-CC] [--4320p60] < LISTING\n"
              "       vellora-tool thumb IN.jpg W H OUT.png\n"
-             "       vellora-tool screenshots OUTDIR\n";
+             "       vellora-tool screenshots OUTDIR\n"
+             "       vellora-tool diagnose [--http-status N] < OUTPUT\n";
     return 2;
 }
 
@@ -211,6 +214,25 @@ int linkCommand(const QStringList &args)
     return 0;
 }
 
+int diagnoseCommand(const QStringList &args)
+{
+    int httpStatus = 0;
+    if (args.size() == 2 && args.at(0) == u"--http-status"_qs) {
+        bool valid = false;
+        httpStatus = args.at(1).toInt(&valid);
+        if (!valid || httpStatus < 0)
+            return usage();
+    } else if (!args.isEmpty()) {
+        return usage();
+    }
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const QString output = decodeConsoleOutput(input.readAll()).join(u'\n');
+    out() << failureCauseKey(diagnoseFailure(output, httpStatus).cause) << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,6 +259,7 @@ int main(int argc, char **argv)
         {QStringLiteral("formats"), formatsCommand},
         {QStringLiteral("thumb"), thumbCommand},
         {QStringLiteral("screenshots"), screenshotsCommand},
+        {QStringLiteral("diagnose"), diagnoseCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())
