@@ -54,6 +54,7 @@ struct Capture {
     QString url;
     QString selection;
     FailureCause cause;
+    bool readOnlyFolder = false;
     std::unique_ptr<TDosCommand> runner;
     QStringList lines;
     bool ended = false;
@@ -78,8 +79,10 @@ TEST(RealFailures, ExtractorAgainstTheLoopbackServer)
     server.route("/clip.mp4", {.body = media});
 
     std::vector<std::unique_ptr<Capture>> captures;
-    const auto add = [&](const char *name, const QString &url, const char *selection, FailureCause cause) {
+    const auto add = [&](const char *name, const QString &url, const char *selection, FailureCause cause,
+                         bool readOnlyFolder = false) {
         auto capture = std::make_unique<Capture>();
+        capture->readOnlyFolder = readOnlyFolder;
         capture->name = QLatin1StringView(name);
         capture->url = url;
         capture->selection = QLatin1StringView(selection);
@@ -95,12 +98,20 @@ TEST(RealFailures, ExtractorAgainstTheLoopbackServer)
     add("unknown host", u"http://media.vellora-test.invalid/clip.mp4"_qs, "b", FailureCause::Offline);
     add("refused port", u"http://127.0.0.1:%1/clip.mp4"_qs.arg(refusedPort()), "b", FailureCause::Offline);
     add("missing format", server.url(u"/clip.mp4"_qs), "999", FailureCause::FormatGone);
+    add("folder not writable", server.url(u"/clip.mp4"_qs), "b", FailureCause::PermissionDenied, true);
 
     for (const std::unique_ptr<Capture> &capture : captures) {
         const QString cache = world.root() + capture->name.simplified().replace(u' ', u'-') + u'/';
         QDir().mkpath(cache);
         capture->runner = std::make_unique<TDosCommand>();
         capture->runner->CommandLine = downloadCommandLine(extractor, capture->selection, cache, capture->url);
+        if (capture->readOnlyFolder) {
+            QFile::setPermissions(world.root(), QFile::permissions(world.root()) | QFile::ExeOther);
+            QFile::setPermissions(cache, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+            // Root writes anywhere, so the extractor runs as an unprivileged user there.
+            if (::geteuid() == 0)
+                capture->runner->CommandLine.prepend(u"setpriv --reuid=65534 --regid=65534 --clear-groups "_qs);
+        }
         capture->runner->MaxTimeAfterBeginning = 120;
         Capture *raw = capture.get();
         capture->runner->OnNewLine = [raw](TDosCommand *, const QString &line, TOutputType type) {
