@@ -2,6 +2,7 @@
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "Screenshots.h"
 #include "diagnosis/FailureClassifier.h"
+#include "download/ProgressReport.h"
 #include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
@@ -50,7 +51,8 @@ int usage()
              "       vellora-tool formats --id ID --title TITLE [--locale ll-CC] [--4320p60] < LISTING\n"
              "       vellora-tool thumb IN.jpg W H OUT.png\n"
              "       vellora-tool screenshots OUTDIR\n"
-             "       vellora-tool diagnose [--http-status N] < OUTPUT\n";
+             "       vellora-tool diagnose [--http-status N] < OUTPUT\n"
+             "       vellora-tool progress [--two-stream] < LINES\n";
     return 2;
 }
 
@@ -203,6 +205,18 @@ int progressBarCommand(const QStringList &args)
     return 0;
 }
 
+int progressCommand(const QStringList &args)
+{
+    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--two-stream")))
+        return usage();
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    for (const QString &row : progressReport(input.readAll(), !args.isEmpty()))
+        out() << row << '\n';
+    return 0;
+}
+
 int linkCommand(const QStringList &args)
 {
     if (args.size() != 1)
@@ -260,6 +274,7 @@ int main(int argc, char **argv)
         {QStringLiteral("thumb"), thumbCommand},
         {QStringLiteral("screenshots"), screenshotsCommand},
         {QStringLiteral("diagnose"), diagnoseCommand},
+        {QStringLiteral("progress"), progressCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

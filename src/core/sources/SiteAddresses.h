@@ -18,6 +18,8 @@ struct SiteAddresses {
     QString imageBase = QStringLiteral("https://i.ytimg.com");
     QString secondSiteBase = QStringLiteral("https://www.xvideos.com");
     QString updateBase = QStringLiteral("https://vellora.quenfield.com");
+    // Offered when no program plays a downloaded file: a well-known free media player.
+    QString mediaPlayerPage = QStringLiteral("https://www.videolan.org/vlc/");
 
     static const SiteAddresses &standard();
 };
