@@ -2,6 +2,7 @@
 
 #include "app/FrmVellora.h"
 #include "devsupport/LoopbackHttpServer.h"
+#include "download/FrmDownloading.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
 #include "platform/MessageBoxes.h"
@@ -130,6 +131,16 @@ int screenshotsCommand(const QStringList &args)
     setMessageBoxHandler([](const MessageBoxRequest &) { return MessageAnswer::Ok; });
     setShellHandler([](const QUrl &) { return true; });
 
+    // A second application folder whose extractor fails, for the download window's failure.
+    const QString failingApp = root + QStringLiteral("failing/");
+    QDir().mkpath(failingApp);
+    if (!makeExecutable(failingApp + QStringLiteral("veraved.e32"),
+                        "#!/bin/sh\necho 'ERROR: unable to download video data: HTTP Error 404: Not Found' >&2\n"))
+        return 1;
+    const AppFolders failingFolders = AppFolders::formed(failingApp, root + QStringLiteral("tmp"),
+                                                         root + QStringLiteral("cache"), root + QStringLiteral("config"),
+                                                         root + QStringLiteral("Documents"));
+
     HistoryStore history(environment.folders);
     history.AgregarEnHistorial(QStringLiteral("aaaaaaaaaaa"), QStringLiteral("Learning the piano in 30 days"));
     history.AgregarEnHistorial(QStringLiteral("bbbbbbbbbbb"),
@@ -159,6 +170,22 @@ int screenshotsCommand(const QStringList &args)
         settle(50);
         saved &= save(window, out, QStringLiteral("5-history") + suffix);
         window.hideHistoryDropDown();
+
+        DownloadWindowHost host;
+        host.mainWindow = &window;
+        host.folders = failingFolders;
+        host.sites = environment.sites;
+        host.text = [&window](const QString &key) { return window.text(key); };
+        const DownloadStart failing{QStringLiteral("Never Gonna Give You Up.mp4"), root + QStringLiteral("Documents/"),
+                                    std::nullopt, QStringLiteral("YT"), QStringLiteral("Never Gonna Give You Up"),
+                                    QLatin1String(kVideoId), QString(), QStringLiteral("18"), {}};
+        if (TFrmDownloading *download = TFrmDownloading::startDownloadJob(failing, host)) {
+            for (int wait = 0; wait < 200 && download->LblCausa->isHidden(); ++wait)
+                settle(50);
+            saved &= save(*download, out, QStringLiteral("6-download-cause") + suffix);
+            download->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     setMessageBoxHandler({});
     setShellHandler({});

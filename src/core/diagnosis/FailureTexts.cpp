@@ -2,6 +2,7 @@
 
 #include "settings/LanguageFiles.h"
 #include "settings/LanguageKeys.h"
+#include "settings/TextTemplate.h"
 
 namespace {
 
@@ -37,14 +38,20 @@ CauseKeys keysOf(FailureCause cause)
 
 FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &context, const LanguageTexts &texts)
 {
-    const QString version = context.extractorVersion.isEmpty() ? texts.text(FailureKeys::VersionUnknown)
+    return explainFailure(diagnosis, context, [&texts](const QString &key) { return texts.text(key); });
+}
+
+FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &context,
+                                  const std::function<QString(const QString &key)> &text)
+{
+    const QString version = context.extractorVersion.isEmpty() ? text(FailureKeys::VersionUnknown)
                                                                : context.extractorVersion;
     const CauseKeys keys = keysOf(diagnosis.cause);
     FailureExplanation explanation;
-    explanation.cause = texts.format(keys.cause, {diagnosis.lastLine});
+    explanation.cause = formatTemplate(text(keys.cause), {diagnosis.lastLine});
     if (diagnosis.cause == FailureCause::JsRuntimeMissing && !context.javaScriptRuntime.isEmpty())
-        explanation.fix = texts.format(FailureKeys::FixJsRuntimeUnused, {context.javaScriptRuntime, version});
+        explanation.fix = formatTemplate(text(FailureKeys::FixJsRuntimeUnused), {context.javaScriptRuntime, version});
     else
-        explanation.fix = texts.format(keys.fix, {version});
+        explanation.fix = formatTemplate(text(keys.fix), {version});
     return explanation;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class LanguageTexts;
 
 // What the fix line needs to know about this computer.
@@ -19,3 +21,7 @@ struct FailureExplanation {
 };
 
 FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &context, const LanguageTexts &texts);
+
+// The same with the texts of a language given by key, as the windows look them up.
+FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &context,
+                                  const std::function<QString(const QString &key)> &text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "diagnosis/FailureDiagnoser.h"
 #include "download/DownloadJob.h"
 #include "download/FileActions.h"
 #include "formats/FormatCatalogue.h"
@@ -84,12 +85,14 @@ public:
 
     static constexpr int kClientWidth = 449;
     static constexpr int kClientHeight = 129;
+    static constexpr int kCauseLineHeight = 21;
 
     QFrame *Panel1 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label2 = nullptr;
+    QLabel *LblCausa = nullptr; // the cause of a failure, on a line of its own under the status
     TVistaProBar *VistaProBar1 = nullptr;
     QFrame *Bevel1 = nullptr;
     QPushButton *BtnPlay = nullptr;
@@ -121,6 +124,9 @@ private:
     void jobCanceling();
     void jobAssembling(AssemblyKind kind);
     void jobEnded(DownloadOutcome outcome);
+    void diagnoseError();
+    void showFailure(const Diagnosis &diagnosis, const FixContext &context);
+    void hideFailure();
 
     void BtnCancelarClick();
     void BtnOpenClick();
@@ -130,4 +136,5 @@ private:
     DownloadWindowHost host_;
     DownloadStart start_;
     DownloadJob job_;
+    FailureDiagnoser diagnoser_;
 };
