@@ -151,7 +151,8 @@ Diagnosis diagnoseFailure(const QString &output, int httpStatus)
         if (const QString error = prefixedMessage(lines, i, QLatin1StringView("ERROR:")); !error.isNull()) {
             if (!error.isEmpty())
                 errors.append(error);
-        } else if (const QString warning = prefixedMessage(lines, i, QLatin1StringView("WARNING:")); !warning.isNull()) {
+        } else if (const QString warning = prefixedMessage(lines, i, QLatin1StringView("WARNING:"));
+                   !warning.isNull()) {
             warnings.append(warning);
         } else if (!lines.at(i).startsWith(QLatin1StringView("[debug]"))) {
             others.append(lines.at(i));
