@@ -22,9 +22,7 @@ DownloadJob::DownloadJob(QObject *parent)
     extractor_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {
         if (type == otEntireLine)
             extractorOutput_.append(line.toUtf8() + '\n');
-        const ProgressLineResult result = tracker_.feed(line);
-        if (OnProgressLine)
-            OnProgressLine(this, result);
+        DCommNewLine(line);
     };
     extractor_->OnTerminated = [this](TDosCommand *) { extractorEnded(); };
     converter_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {
@@ -100,7 +98,7 @@ void DownloadJob::restart()
     QDir().mkpath(request_.downloadFolder);
     QDir().mkpath(places_.cacheFolder);
     formFinalPath(request_.downloadFolder);
-    tracker_.reset(twoStream() && request_.sourceTag == kMainService);
+    tracker_.reset(twoStream());
     cleanCache(places_.cacheFolder);
     if (OnStarted)
         OnStarted(this);
@@ -147,6 +145,13 @@ void DownloadJob::transferEnded(bool failed)
     if (failed)
         failureSource_ = FailureSource::Transfer;
     complete();
+}
+
+void DownloadJob::DCommNewLine(const QString &line)
+{
+    const ProgressLineResult result = tracker_.feed(line);
+    if (OnProgressLine)
+        OnProgressLine(this, result);
 }
 
 void DownloadJob::extractorEnded()

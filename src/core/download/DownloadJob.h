@@ -62,6 +62,8 @@ public:
     void retarget(const QString &downloadFolder);
     // A transfer other than the extractor's (the direct download) reports its end here.
     void transferEnded(bool failed);
+    // One output line of the extractor: read by the progress tracker and reported.
+    void DCommNewLine(const QString &line);
 
     DownloadJobState state() const { return state_; }
     DownloadOutcome outcome() const { return outcome_; }
