@@ -1,6 +1,8 @@
 #include "Screenshots.h"
 
 #include "app/FrmVellora.h"
+#include "app/MessageStrip.h"
+#include "diagnosis/FailureTexts.h"
 #include "devsupport/LoopbackHttpServer.h"
 #include "download/FrmDownloading.h"
 #include "history/HistoryDropDown.h"
@@ -179,6 +181,13 @@ int screenshotsCommand(const QStringList &args)
         window.showMessage(window.text(Key::MessagePanel_URLInvalida), 2);
         settle(500);
         saved &= save(window, out, QStringLiteral("4-message") + suffix);
+
+        const FailureExplanation offline = explainFailure({FailureCause::Offline, {}}, {},
+                                                          [&window](const QString &key) { return window.text(key); });
+        window.messageStrip().showWithCause(window.text(Key::MessagePanel_NoVideoResults), MessageStrip::Warning,
+                                            offline.cause, offline.fix);
+        settle(500);
+        saved &= save(window, out, QStringLiteral("4-message-cause") + suffix);
 
         window.ui().BtnHistorial->click();
         settle(50);

@@ -37,6 +37,10 @@ struct AnalysisOutcome {
     QList<FormatEntry> rows;
     // Second site: the download to start.
     std::optional<DirectDownloadJob> directJob;
+    // The extractor listed nothing: the link it was asked about and what it said on its standard
+    // error, for diagnosing the failure.
+    QString probedLink;
+    QString extractorErrors;
 };
 
 // One analysis of a link, from the page to the variant rows, as a sequence of steps that each

@@ -33,10 +33,3 @@ QStringList probeFormats(const QString &extractorPath, const SiteAddresses &site
 {
     return EjecutarConsola(probeCommandLine(extractorPath, watchUrl(sites, videoId)));
 }
-
-ProbeOutcome probeFormatsCapturingErrors(const QString &extractorPath, const SiteAddresses &sites,
-                                         const QString &videoId)
-{
-    ConsoleCapture capture = runConsoleCapturingErrors(probeCommandLine(extractorPath, watchUrl(sites, videoId)));
-    return {std::move(capture.lines), decodeConsoleOutput(capture.errorTail).join(u'\n')};
-}

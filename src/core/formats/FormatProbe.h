@@ -18,12 +18,3 @@ QString findFormat(const QStringList &lines, const QString &formatId);
 
 // Runs the extractor with the probe's command line and returns what it printed.
 QStringList probeFormats(const QString &extractorPath, const SiteAddresses &sites, const QString &videoId);
-
-// The probe's listing, and apart from it what the extractor said on its standard error (the
-// last 64 KiB), for diagnosing a probe that lists nothing.
-struct ProbeOutcome {
-    QStringList lines;
-    QString errorOutput;
-};
-ProbeOutcome probeFormatsCapturingErrors(const QString &extractorPath, const SiteAddresses &sites,
-                                         const QString &videoId);

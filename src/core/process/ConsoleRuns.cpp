@@ -1,6 +1,5 @@
 #include "process/ConsoleRuns.h"
 
-#include "process/OutputTail.h"
 #include "process/PJConsoleApp.h"
 #include "process/PJPipe.h"
 #include "platform/TextLines.h"
@@ -36,14 +35,7 @@ QStringList decodeConsoleOutput(const QByteArray &bytes)
 
 QStringList EjecutarConsola(const QString &commandLine)
 {
-    return runConsoleCapturingErrors(commandLine).lines;
-}
-
-ConsoleCapture runConsoleCapturingErrors(const QString &commandLine)
-{
     TPJPipe pipe(true);
-    TPJPipe errorPipe(true);
-    OutputTail errorTail;
     QByteArray captured;
     QBuffer buffer(&captured);
     buffer.open(QIODevice::WriteOnly);
@@ -51,20 +43,16 @@ ConsoleCapture runConsoleCapturingErrors(const QString &commandLine)
     TPJConsoleApp app;
     app.setMaxExecTime(INFINITE);
     app.StdOut = pipe.WriteHandle();
-    app.StdErr = errorPipe.WriteHandle();
-    // Drains the pipes every time slice, and once more after the child's end, so the child never
+    // Drains the pipe every time slice, and once more after the child's end, so the child never
     // stalls on a full pipe and its last output is collected.
-    app.OnWork = [&pipe, &buffer, &errorPipe, &errorTail](TPJCustomConsoleApp *) {
+    app.OnWork = [&pipe, &buffer](TPJCustomConsoleApp *) {
         serviceEventLoop();
         pipe.CopyToStream(buffer);
-        errorTail.append(errorPipe.ReadBytes());
     };
     app.Execute(commandLine, QString());
     pipe.CloseWriteHandle();
-    errorPipe.CloseWriteHandle();
     pipe.CopyToStream(buffer);
-    errorTail.append(errorPipe.ReadBytes());
-    return {decodeConsoleOutput(captured), errorTail.bytes()};
+    return decodeConsoleOutput(captured);
 }
 
 void EjecutarAplicacion(const QString &commandLine)
@@ -73,22 +61,4 @@ void EjecutarAplicacion(const QString &commandLine)
     app.setMaxExecTime(INFINITE);
     app.OnWork = [](TPJCustomConsoleApp *) { serviceEventLoop(); };
     app.Execute(commandLine, QString());
-}
-
-QByteArray runApplicationCapturingOutput(const QString &commandLine)
-{
-    TPJPipe pipe(true);
-    OutputTail tail;
-    TPJConsoleApp app;
-    app.setMaxExecTime(INFINITE);
-    app.StdOut = pipe.WriteHandle();
-    app.StdErr = pipe.WriteHandle();
-    app.OnWork = [&pipe, &tail](TPJCustomConsoleApp *) {
-        serviceEventLoop();
-        tail.append(pipe.ReadBytes());
-    };
-    app.Execute(commandLine, QString());
-    pipe.CloseWriteHandle();
-    tail.append(pipe.ReadBytes());
-    return tail.bytes();
 }

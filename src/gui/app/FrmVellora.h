@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class FailureDiagnoser;
 class HistoryDropDown;
 class LanguageMenu;
 class MainWindowBehaviour;
@@ -36,6 +37,7 @@ public:
     const AppEnvironment &environment() const { return environment_; }
     const FrmVelloraUi &ui() const { return ui_; }
     Analysis &analysis() { return *analysis_; }
+    MessageStrip &messageStrip() { return *messages_; }
     HistoryDropDown &historyDropDown() { return *history_; }
     MainWindowBehaviour &behaviour() { return *behaviour_; }
 
@@ -100,6 +102,7 @@ private:
     void showBusyPanel(const QString &status);
     void centreBusyStatus();
     void analysisFinished(const AnalysisOutcome &outcome);
+    void diagnoseFailedAnalysis(const AnalysisOutcome &outcome, const QString &headline);
     void showVariantRows(const AnalysisOutcome &outcome);
     void completeVideoPanel(const AnalysisOutcome &outcome);
     void focusLinkBoxAtEnd();
@@ -110,6 +113,7 @@ private:
     int busyFrame_ = 0;
     std::unique_ptr<Analysis> analysis_;
     MessageStrip *messages_ = nullptr;
+    FailureDiagnoser *diagnoser_ = nullptr;
     HistoryDropDown *history_ = nullptr;
     MainWindowBehaviour *behaviour_ = nullptr;
     LanguageMenu *languageMenu_ = nullptr;

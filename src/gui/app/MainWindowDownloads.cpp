@@ -4,6 +4,7 @@
 #include "app/Pictures.h"
 #include "app/ToolGuard.h"
 #include "formats/VariantListActions.h"
+#include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
 
 #include <QAction>
@@ -25,22 +26,22 @@ DownloadWindowHost downloadHostFor(TFrmVellora *window)
     host.hidePopups = [main] {
         if (!main)
             return;
-        main->hideHistoryDropDown();
+        main->historyDropDown().hide();
         main->OcultarPnlMsgs();
     };
     host.setMenusEnabled = [main](bool enabled) {
         if (!main)
             return;
-        main->MnuHistorial->menuAction()->setEnabled(enabled);
-        main->MnuIdioma->menuAction()->setEnabled(enabled);
+        main->ui().MnuHistorial->menuAction()->setEnabled(enabled);
+        main->ui().MnuIdioma->menuAction()->setEnabled(enabled);
     };
     host.setFolderChoiceEnabled = [main](bool enabled) {
         if (main)
-            main->MnuDestFolder->setEnabled(enabled);
+            main->ui().MnuDestFolder->setEnabled(enabled);
     };
     host.setGauge = [main](int position) {
-        if (main && main->Gauge1->isVisible())
-            main->Gauge1->setValue(position);
+        if (main && main->ui().downloadProgressLine->isVisible())
+            main->ui().downloadProgressLine->setValue(position);
     };
     host.addToHistory = [folders = host.folders](const QString &videoId, const QString &title) {
         HistoryStore(folders).AgregarEnHistorial(videoId, title);
@@ -60,13 +61,13 @@ VariantListActions *attachVariantListActions(TFrmVellora *window)
                                                : Pictures::filmReel();
     };
     hooks.hidePopups = [main] {
-        main->hideHistoryDropDown();
+        main->historyDropDown().hide();
         main->OcultarPnlMsgs();
     };
     hooks.downloadFolder = [main] { return main->downloadFolder; };
     hooks.currentVideoId = [main] { return main ? main->currentVideoId : QString(); };
     hooks.ensureExtractorOrExit = [main] { extractorPathOrExit(main, main->environment().folders); };
-    auto *actions = new VariantListActions(window->LstFormatos, window->EdtEnlace, &window->variantRows, {}, window);
+    auto *actions = new VariantListActions(window->ui().LstFormatos, window->ui().EdtEnlace, &window->variantRows, {}, window);
     hooks.downloadHost = [main, actions] {
         DownloadWindowHost host = downloadHostFor(main);
         host.markDownloaded = [actions](const FormatEntry &row, const QString &path) { actions->markDownloaded(row, path); };

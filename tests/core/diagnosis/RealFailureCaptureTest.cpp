@@ -5,7 +5,7 @@
 #include "diagnosis/FailureDiagnoser.h"
 
 #include "devsupport/LoopbackHttpServer.h"
-#include "process/ConsoleRuns.h"
+#include "process/ConsoleCapture.h"
 #include "process/DosCommand.h"
 #include "process/ToolCommands.h"
 #include "support/TestFolders.h"
@@ -176,8 +176,13 @@ TEST(RealFailures, ConverterOnABrokenInput)
     const QString input = world.root() + u"Audio.mp4"_qs;
     writeFile(input, QByteArray(4096, 'x'));
     const QString output = world.root() + u"Song.mp3"_qs;
-    const QByteArray printed = runApplicationCapturingOutput(mp3CommandLine(converter, input, u"128k"_qs, output));
+    ConsoleCapture run;
+    bool ended = false;
+    run.OnFinished = [&ended](ConsoleCapture *) { ended = true; };
+    ASSERT_TRUE(run.Start(mp3CommandLine(converter, input, u"128k"_qs, output)));
+    ASSERT_TRUE(waitUntil([&ended] { return ended; }, 60000));
     EXPECT_FALSE(QFile::exists(output));
+    const QByteArray printed = run.Output() + run.ErrorTail();
     const Diagnosis diagnosis = diagnoseConverterFailure(QString::fromUtf8(printed));
     EXPECT_EQ(diagnosis.cause, FailureCause::ConverterFailed) << printed.constData();
     EXPECT_TRUE(diagnosis.lastLine.contains(u"Invalid data found"_qs)) << qPrintable(diagnosis.lastLine);

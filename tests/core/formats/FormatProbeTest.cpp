@@ -49,17 +49,4 @@ TEST(Probe, ThroughTheExtractorCommandLine)
     EXPECT_TRUE(probeFormats(u"/nonexistent/veraved.e32"_qs, SiteAddresses::standard(), u"x"_qs).isEmpty());
 }
 
-TEST(Probe, ErrorOutputKeptApartFromTheListing)
-{
-    const QString extractor = QStringLiteral(FAKE_EXTRACTOR);
-    const ProbeOutcome failed = probeFormatsCapturingErrors(extractor, SiteAddresses::standard(), u"failing"_qs);
-    EXPECT_TRUE(failed.lines.isEmpty());
-    EXPECT_TRUE(failed.errorOutput.startsWith(u"ERROR: [youtube] failing: Video unavailable"_qs))
-        << qPrintable(failed.errorOutput);
-
-    const ProbeOutcome listed = probeFormatsCapturingErrors(extractor, SiteAddresses::standard(), u"TypicalVid1"_qs);
-    EXPECT_EQ(listed.lines, probeFormats(extractor, SiteAddresses::standard(), u"TypicalVid1"_qs));
-    EXPECT_TRUE(listed.errorOutput.isEmpty());
-}
-
 } // namespace

@@ -69,28 +69,4 @@ TEST(EjecutarAplicacion, WaitsForTheChild)
     EXPECT_EQ(readFile(marker), QByteArray("x\n"));
 }
 
-TEST(RunConsoleCapturingErrors, StandardErrorKeptApart)
-{
-    const ConsoleCapture capture = runConsoleCapturingErrors(
-        helper({u"script"_qs, u"emit"_qs, u"137 mp4\\n"_qs, u"err"_qs, u"ERROR: gone\n"_qs, u"emit"_qs, u"140 m4a\\n"_qs}));
-    EXPECT_EQ(capture.lines, (QStringList{u"137 mp4"_qs, u"140 m4a"_qs}));
-    EXPECT_EQ(capture.errorTail, QByteArray("ERROR: gone\n"));
-}
-
-TEST(RunConsoleCapturingErrors, KeepsOnlyTheLast64KiBOfStandardError)
-{
-    const ConsoleCapture capture = runConsoleCapturingErrors(joinCommandLine(
-        {u"sh"_qs, u"-c"_qs, u"i=0; while [ $i -lt 20000 ]; do echo \"complaint $i\" >&2; i=$((i+1)); done; echo listed"_qs}));
-    EXPECT_EQ(capture.lines, QStringList{u"listed"_qs});
-    EXPECT_EQ(capture.errorTail.size(), 64 * 1024);
-    EXPECT_TRUE(capture.errorTail.endsWith("complaint 19998\ncomplaint 19999\n"));
-}
-
-TEST(RunApplicationCapturingOutput, JoinsBothStreamsInOrder)
-{
-    const QByteArray output = runApplicationCapturingOutput(
-        joinCommandLine({u"sh"_qs, u"-c"_qs, u"echo one; echo two >&2; echo three"_qs}));
-    EXPECT_EQ(output, QByteArray("one\ntwo\nthree\n"));
-}
-
 } // namespace

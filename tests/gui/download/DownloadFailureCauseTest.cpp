@@ -1,6 +1,7 @@
 #include "download/FrmDownloading.h"
 
 #include "settings/LanguageFiles.h"
+#include "widgets/VistaProBar.h"
 #include "support/TestFolders.h"
 
 #include <QCoreApplication>

@@ -149,7 +149,7 @@ TEST_F(DownloadWindow, ClickDownloadsAndTheRowThenPlaysItsFile)
     const QString file = world.downloadFolder() + QStringLiteral("Clip (1080p).mp4");
     EXPECT_EQ(rows[1].downloadedFile, file);
     EXPECT_EQ(rows[1].icon, FormatEntry::Play);
-    EXPECT_EQ(streamKinds(file), texts({"video", "audio"}));
+    EXPECT_EQ(streamKinds(file), ::texts({"video", "audio"}));
     EXPECT_TRUE(VariantListActions::tooltip(rows[1], [this](const QString &key) { return texts.text(key); })
                     .startsWith(texts.text(kPlayVideoAs).left(5)));
     EXPECT_FALSE(taskbar.isEmpty());
