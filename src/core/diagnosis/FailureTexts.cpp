@@ -51,6 +51,9 @@ FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &
                                                                : context.extractorVersion;
     const CauseKeys keys = keysOf(diagnosis.cause);
     FailureExplanation explanation;
+    // A run that said nothing at all leaves nothing to show as its cause.
+    if (diagnosis.cause == FailureCause::Unknown && diagnosis.lastLine.isEmpty())
+        return explanation;
     explanation.cause = formatTemplate(text(keys.cause), {diagnosis.lastLine});
     if (diagnosis.cause == FailureCause::JsRuntimeMissing && !context.javaScriptRuntime.isEmpty())
         explanation.fix =

@@ -14,7 +14,8 @@ struct FixContext {
     QString javaScriptRuntime; // a runtime found on PATH ("deno", "node"), empty when none
 };
 
-// The two lines shown under a failure's headline.
+// The two lines shown under a failure's headline; both empty when a run that said nothing failed
+// for no known reason.
 struct FailureExplanation {
     QString cause;
     QString fix;

@@ -504,7 +504,8 @@ void TFrmVellora::diagnoseFailedAnalysis(const AnalysisOutcome &outcome, const Q
             return;
         const FailureExplanation explanation =
             explainFailure(diagnosis, context, [this](const QString &key) { return text(key); });
-        messages_->showWithCause(headline, MessageStrip::Warning, explanation.cause, explanation.fix);
+        if (!explanation.cause.isEmpty())
+            messages_->showWithCause(headline, MessageStrip::Warning, explanation.cause, explanation.fix);
     };
     diagnoser_->diagnoseExtractorRun(outcome.extractorErrors, outcome.probedLink, QString());
 }

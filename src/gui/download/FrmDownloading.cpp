@@ -413,7 +413,10 @@ void TFrmDownloading::showFailure(const Diagnosis &diagnosis, const FixContext &
 {
     if (job_.state() != DownloadJobState::Ended || job_.outcome() != DownloadOutcome::Error)
         return; // the job has been started again meanwhile
-    const FailureExplanation explanation = explainFailure(diagnosis, context, [this](const QString &key) { return text(key); });
+    const FailureExplanation explanation =
+        explainFailure(diagnosis, context, [this](const QString &key) { return text(key); });
+    if (explanation.cause.isEmpty())
+        return;
     LblCausa->setText(
         LblCausa->fontMetrics().elidedText(explanation.cause, Qt::ElideRight, LblCausa->width()));
     LblCausa->setToolTip(explanation.cause + u'\n' + explanation.fix);

@@ -31,6 +31,10 @@ TEST(FailureTexts, UnknownShowsTheRunsLastLine)
         {u"2023.03.04"_qs, {}}, shipped("English.txt"));
     EXPECT_EQ(unknown.cause, u"Cause: unable to download video data: HTTP Error 500: Internal Server Error"_qs);
     EXPECT_TRUE(unknown.fix.contains(u"2023.03.04"_qs)) << qPrintable(unknown.fix);
+
+    const FailureExplanation silent = explainFailure({FailureCause::Unknown, {}}, {}, shipped("English.txt"));
+    EXPECT_TRUE(silent.cause.isEmpty());
+    EXPECT_TRUE(silent.fix.isEmpty());
 }
 
 TEST(FailureTexts, FixNamesWhatToInstallAndTheVersionInUse)
