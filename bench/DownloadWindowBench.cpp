@@ -16,6 +16,8 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 #include <ctime>
@@ -51,10 +53,16 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-void pumpUntil(const std::function<bool()> &done)
+// Runs the event loop until the condition holds, looking at it five times a second.
+void runUntil(const std::function<bool()> &done)
 {
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done())
+            QCoreApplication::exit(0); // quit() would close the windows
+    });
+    check.start(200);
+    QCoreApplication::exec();
 }
 
 } // namespace
@@ -95,7 +103,7 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = threadCpuSeconds();
-    pumpUntil([window] { return window->job().state() == DownloadJobState::Ended; });
+    runUntil([window] { return window->job().state() == DownloadJobState::Ended; });
     const double cpuShare = 100.0 * (threadCpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
 
     // Lines per second through the window, each with its texts, caption and bar repainted.
@@ -103,6 +111,7 @@ int main(int argc, char **argv)
                          QStringLiteral("Clip"), QStringLiteral("TypicalVid1"), QStringLiteral("140"),
                          QStringLiteral("137"), {}},
                         window->job().places());
+    runUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); });
     QElapsedTimer clock;
     clock.start();
     for (const QString &line : lines) {
@@ -120,6 +129,8 @@ int main(int argc, char **argv)
     bar.setGeometry(8, 56, 433, 17);
     bar.setTextVisible(false);
     plain.show();
+    // Both windows paint only once the platform has exposed them.
+    runUntil([&plain] { return plain.windowHandle() && plain.windowHandle()->isExposed(); });
     clock.restart();
     for (int i = 0; i < kLines; ++i) {
         label.setText(lines[i]);

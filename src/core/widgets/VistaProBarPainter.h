@@ -26,6 +26,8 @@ struct VistaProBarLook {
     QFont font;
     QColor textColor = Qt::black;
     QColor windowColor = Qt::white;
+
+    friend bool operator==(const VistaProBarLook &, const VistaProBarLook &) = default;
 };
 
 // Paints the whole bar into a new image of the given size: frame, glossy track, glossy fill or

@@ -1,6 +1,7 @@
 #include "app/FrmVellora.h"
 
 #include "app/MainWindowBehaviour.h"
+#include "app/MainWindowDownloads.h"
 #include "app/MessageStrip.h"
 #include "app/Pictures.h"
 #include "app/ProductInfo.h"
@@ -8,6 +9,7 @@
 #include "app/ThumbnailCache.h"
 #include "app/ToolGuard.h"
 #include "diagnosis/FailureDiagnoser.h"
+#include "download/JobFiles.h"
 #include "help/PrereqMenu.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryList.h"
@@ -18,6 +20,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
+#include "platform/TaskbarProgress.h"
 #include "settings/FrmVelloraTexts.h"
 #include "settings/LanguageKeys.h"
 #include "settings/LanguageMenu.h"
@@ -66,6 +69,7 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
     diagnoser_ = new FailureDiagnoser(this);
 
     connectReactions();
+    attachVariantListActions(this);
     FormCreate();
 }
 
@@ -184,8 +188,8 @@ void TFrmVellora::FormCreate()
     openDialogFolder = environment_.folders.documentsFolder;
     saveDialogFolder = environment_.folders.documentsFolder;
 
-    // No taskbar on our desktops carries a progress display.
-    taskbarProgressAvailable = false;
+    taskbarProgressAvailable = TaskbarProgress::instance().setUp();
+    removeLeftoverJobFolders(downloadFolder);
 
     if (environment_.os.major == 6 && environment_.os.minor == 1)
         ui_.PnlInfoInicio->move(61, ui_.PnlInfoInicio->y());
@@ -193,6 +197,8 @@ void TFrmVellora::FormCreate()
 
 void TFrmVellora::FormDestroy()
 {
+    delete TFrmDownloading::instance(); // ends a running job's tools before the cache goes
+    removeLeftoverJobFolders(downloadFolder);
     const AppFolders &folders = environment_.folders;
     deleteFolderTree(folders.cacheFolder);
     removeUnusedThumbnails(folders);
@@ -381,7 +387,7 @@ void TFrmVellora::analyseLink(const QString &typedText, LinkInput mode)
         showMessage(text(Key::MessagePanel_URLInvalida), MessageStrip::Warning);
     } else {
         ui_.EdtEnlace->setFocus();
-        if (ref->tag == VideoRef::kSecondSite && downloadWindowOpen && downloadRunning) {
+        if (ref->tag == VideoRef::kSecondSite && TFrmDownloading::jobValues().windowOpen && TFrmDownloading::jobValues().running) {
             showDownloadBusyBox();
             return;
         }
@@ -398,7 +404,7 @@ void TFrmVellora::analyseLinkFromOutside(const QString &link)
     if (!ref)
         return;
     clearVideoPanel();
-    if (ref->tag == VideoRef::kSecondSite && downloadWindowOpen && downloadRunning) {
+    if (ref->tag == VideoRef::kSecondSite && TFrmDownloading::jobValues().windowOpen && TFrmDownloading::jobValues().running) {
         showDownloadBusyBox();
         return;
     }

@@ -144,7 +144,11 @@ QImage TVistaProBar::image() const
     look.font = font();
     look.textColor = palette().color(QPalette::WindowText);
     look.windowColor = palette().color(QPalette::Base);
-    return renderVistaProBar(look, width(), height());
+    if (drawn_.isNull() || drawn_.size() != size() || !(look == drawnLook_)) {
+        drawn_ = renderVistaProBar(look, width(), height());
+        drawnLook_ = look;
+    }
+    return drawn_;
 }
 
 void TVistaProBar::Draw(QPainter &canvas, int x, int y) const

@@ -74,4 +74,8 @@ private:
     void repaintNow();
 
     VistaProBarLook look_;
+    // The last picture and what it was drawn from: a repaint of an unchanged bar (a progress line
+    // that moved no whole percent) only copies it.
+    mutable QImage drawn_;
+    mutable VistaProBarLook drawnLook_;
 };
