@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libjpeg62-turbo-dev libssl-dev
   libgtest-dev libbenchmark-dev
   yt-dlp ffmpeg curl openssl
+  librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
 )
 
 missing=()

@@ -118,7 +118,7 @@ void Analysis::formatsListed()
     }
     const QString &id = outcome_.ref.id;
     const QString cached = cachedThumbnailPath(folders_, id);
-    if (id.isEmpty() || QFileInfo::exists(cached) || !QDir().mkpath(folders_.thumbnailFolder)) {
+    if (cached.isEmpty() || QFileInfo::exists(cached) || !QDir().mkpath(folders_.thumbnailFolder)) {
         buildRows();
         return;
     }

@@ -7,4 +7,6 @@ inline const QString kName = QStringLiteral("Vellora");
 inline const QString kVersion = QStringLiteral("20.1.1.119");
 inline const QString kYear = QStringLiteral("2025");
 inline const QString kCaption = kName + u' ' + kYear + QStringLiteral(" v") + kVersion;
+// The name of the desktop entry, under which launchers and the desktop know the application.
+inline const QString kDesktopFileId = QStringLiteral("com.quenfield.Vellora");
 }

@@ -1,13 +1,14 @@
 #include "app/ThumbnailCache.h"
 
 #include "history/Thumbnail.h"
+#include "history/ThumbnailFiles.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
 
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId)
 {
-    return folders.thumbnailFolder + videoId + QStringLiteral(".jpg");
+    return thumbnailFile(folders.thumbnailFolder, videoId);
 }
 
 QString thumbnailUrl(const SiteAddresses &sites, const QString &videoId, bool maxresAvailable)

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// The analysis's thumbnail: thumbnail folder + id + ".jpg".
+// The analysis's thumbnail: thumbnail folder + id + ".jpg"; empty for an id that cannot name a
+// file.
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId);
 
 // The maximum-resolution picture when the page offers one, otherwise the medium one.

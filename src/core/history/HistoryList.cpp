@@ -17,6 +17,20 @@ QString historyCaption(const QString &title, bool trimFirst)
     return u' ' + text;
 }
 
+QString displaySafeText(const QString &text, qsizetype maxChars)
+{
+    QString shown = text.size() > maxChars ? text.left(maxChars) + QStringLiteral("...") : text;
+    for (QChar &c : shown) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || (u >= 0x7F && u <= 0x9F);
+        const bool direction = u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E)
+            || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
+        if (control || direction)
+            c = u' ';
+    }
+    return shown;
+}
+
 void removeUnusedThumbnails(const AppFolders &folders)
 {
     QStringList lines;

@@ -9,6 +9,11 @@
 // cut the title as stored.
 QString historyCaption(const QString &title, bool trimFirst);
 
+// A title as a list row may show it: control and text-direction characters become spaces, so an
+// imported title cannot break or reorder the row, and text beyond maxChars is cut and followed
+// by "...".
+QString displaySafeText(const QString &text, qsizetype maxChars);
+
 // At exit: thumbnails that no history line names are deleted; without any history the whole
 // thumbnail folder goes. An unreadable history deletes nothing.
 void removeUnusedThumbnails(const AppFolders &folders);

@@ -68,10 +68,18 @@ bool HistoryStore::lines(QStringList &lines) const
     return load(lines, text) != Loaded::Failed;
 }
 
-void HistoryStore::save(const QStringList &lines) const
+bool HistoryStore::replaceLines(const QStringList &lines) const
 {
-    if (QDir().mkpath(QFileInfo(path_).absolutePath()))
-        writeFileAtomically(path_, serialize(lines));
+    return QDir().mkpath(QFileInfo(path_).absolutePath()) && writeFileAtomically(path_, serialize(lines));
+}
+
+void HistoryStore::addLine(QStringList &lines, const QString &videoId, const QString &title)
+{
+    const qsizetype found = findLine(lines, videoId);
+    if (found >= 0)
+        lines.move(found, 0);
+    else
+        lines.prepend(videoId + u'>' + title);
 }
 
 void HistoryStore::AgregarEnHistorial(const QString &videoId, const QString &title)
@@ -80,12 +88,8 @@ void HistoryStore::AgregarEnHistorial(const QString &videoId, const QString &tit
     QString text;
     if (load(lines, text) == Loaded::Failed)
         return;
-    const qsizetype found = findLine(lines, videoId);
-    if (found >= 0)
-        lines.move(found, 0);
-    else
-        lines.prepend(videoId + u'>' + title);
-    save(lines);
+    addLine(lines, videoId, title);
+    replaceLines(lines);
 }
 
 void HistoryStore::promote(const QString &videoId)
@@ -98,7 +102,7 @@ void HistoryStore::promote(const QString &videoId)
     if (found < 0)
         return;
     lines.move(found, 0);
-    save(lines);
+    replaceLines(lines);
 }
 
 QList<HistoryEntry> HistoryStore::read()
@@ -121,7 +125,7 @@ QList<HistoryEntry> HistoryStore::read()
         if (splitEntry(line, entry))
             entries.append(entry);
     }
-    save(lines);
+    replaceLines(lines);
     return entries;
 }
 
@@ -148,7 +152,7 @@ QList<HistoryEntry> HistoryStore::search(const QString &searchText)
     // The lines stay as they are; only the file's written form (mark and line ends) is settled.
     QByteArray current;
     if (readWholeFile(path_, current) && current != serialize(lines))
-        save(lines);
+        replaceLines(lines);
     return entries;
 }
 

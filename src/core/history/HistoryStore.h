@@ -38,10 +38,16 @@ public:
     // The file's lines as they stand (none when it does not exist); false when it cannot be read.
     bool lines(QStringList &lines) const;
 
+    // Replaces the whole file with these lines in one step; false when it could not be written.
+    bool replaceLines(const QStringList &lines) const;
+
+    // What adding does to the lines: the id's first line moves to the top unchanged, or a new line
+    // id + ">" + title goes there.
+    static void addLine(QStringList &lines, const QString &videoId, const QString &title);
+
 private:
     enum class Loaded { Missing, Failed, Read };
     Loaded load(QStringList &lines, QString &text) const;
-    void save(const QStringList &lines) const;
 
     QString path_;
 };

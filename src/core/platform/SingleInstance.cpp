@@ -4,10 +4,14 @@
 
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QVariant>
 
 namespace {
 constexpr char kInstanceName[] = "Vellora";
 constexpr int kSignalTimeoutMs = 2000;
+// A signal is the instance name on one line and, optionally, a percent-encoded link on the next;
+// a peer that sends more than this is not one of ours.
+constexpr qint64 kMaxSignalBytes = 64 * 1024;
 }
 
 SingleInstance::SingleInstance(const QString &runtimeFolder, QObject *parent)
@@ -35,7 +39,7 @@ QString SingleInstance::defaultRuntimeFolder()
     return withFinalSeparator(folder);
 }
 
-SingleInstance::Outcome SingleInstance::acquire()
+SingleInstance::Outcome SingleInstance::acquire(const QString &forwardedLink)
 {
     const QString folder = lockPath_.left(lockPath_.lastIndexOf(u'/') + 1);
     if (!ensurePrivateFolder(folder))
@@ -59,6 +63,10 @@ SingleInstance::Outcome SingleInstance::acquire()
     if (socket.waitForConnected(kSignalTimeoutMs)) {
         socket.write(kInstanceName);
         socket.write("\n");
+        if (!forwardedLink.isEmpty()) {
+            socket.write(forwardedLink.toUtf8().toPercentEncoding());
+            socket.write("\n");
+        }
         socket.waitForBytesWritten(kSignalTimeoutMs);
         socket.disconnectFromServer();
     }
@@ -68,14 +76,34 @@ SingleInstance::Outcome SingleInstance::acquire()
 void SingleInstance::acceptSignals()
 {
     while (QLocalSocket *socket = server_->nextPendingConnection()) {
+        socket->setReadBufferSize(kMaxSignalBytes);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            const QByteArray message = socket->readLine().trimmed();
-            socket->disconnectFromServer();
-            if (message == kInstanceName && OnSignal)
-                OnSignal();
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readSignal(socket); });
     }
+}
+
+void SingleInstance::readSignal(QLocalSocket *socket)
+{
+    // The first line marks a start that has signalled; a link line may follow it.
+    const char greetedMark[] = "greeted";
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine().trimmed();
+        if (!socket->property(greetedMark).toBool()) {
+            if (line != kInstanceName) {
+                socket->abort();
+                return;
+            }
+            socket->setProperty(greetedMark, true);
+            if (OnSignal)
+                OnSignal();
+            continue;
+        }
+        socket->disconnectFromServer();
+        const QString link = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+        if (!link.isEmpty() && OnLink)
+            OnLink(link);
+        return;
+    }
+    if (socket->bytesAvailable() >= kMaxSignalBytes)
+        socket->abort();
 }

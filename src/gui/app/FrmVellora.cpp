@@ -11,6 +11,7 @@
 #include "diagnosis/FailureDiagnoser.h"
 #include "download/JobFiles.h"
 #include "help/PrereqMenu.h"
+#include "history/HistoryCommands.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryList.h"
 #include "history/HistoryStore.h"
@@ -53,7 +54,8 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
 
     messages_ = new MessageStrip(ui_, this);
     history_ = new HistoryDropDown(environment_.folders,
-                                   {ui_.PnlHistorial, ui_.LstHistorial, ui_.historyBar, ui_.historyCount, ui_.BtnOcultar},
+                                   {ui_.PnlHistorial, ui_.LstHistorial, ui_.historyBar, ui_.historyCount, ui_.BtnOcultar,
+                                    ui_.BtnHistorial},
                                    this);
     behaviour_ = new MainWindowBehaviour(this, ui_, environment_.folders, this);
     languageMenu_ = new LanguageMenu(ui_.MnuIdioma, environment_.folders.languagesFolder, this);
@@ -100,6 +102,7 @@ void TFrmVellora::connectReactions()
         OcultarPnlMsgs();
         if (history_->isVisible()) {
             history_->hide();
+            history_->clear();
             focusLinkBoxAtEnd();
             return;
         }
@@ -119,6 +122,21 @@ void TFrmVellora::connectReactions()
         MainWindowSettings(environment_.folders).writeLanguage(displayName);
         applyLanguage(displayName);
     };
+
+    // The History Manager sub-menu.
+    auto *historyCommands = new HistoryCommands(environment_.folders, this);
+    historyCommands->Text = [this](const QString &key) { return text(key); };
+    historyCommands->OnHideDropDown = [this] { history_->hide(); };
+    historyCommands->OnFillDropDown = [this] {
+        history_->LlenarLstHistorialTodos();
+        return history_->count();
+    };
+    historyCommands->OnShowMessage = [this](const QString &message, int kind) { showMessage(message, kind); };
+    historyCommands->CurrentVideoId = [this] { return currentVideoId; };
+    historyCommands->OnCleanDialogClosed = [this] { ui_.EdtEnlace->setFocus(); };
+    connect(ui_.MnuRespaldarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuRespaldarHistorialClick);
+    connect(ui_.MnuImportarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuImportarHistorialClick);
+    connect(ui_.MnuLimpiarHistorial, &QAction::triggered, historyCommands, &HistoryCommands::MnuLimpiarHistorialClick);
 
     for (QMenu *menu : {ui_.MnuArchivo, ui_.MnuOpciones, ui_.MnuAyuda}) {
         connect(menu, &QMenu::aboutToShow, this, [this] {

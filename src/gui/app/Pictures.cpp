@@ -29,21 +29,10 @@ namespace Pictures {
 
 QIcon applicationIcon()
 {
+    // The build renders these from the icon the desktop installs, so window, tray and launcher match.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128}) {
-        QPixmap pixmap = transparentPixmap(size, size);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient fill(0, 0, 0, size);
-        fill.setColorAt(0, QColor(0xE8, 0x3A, 0x3A));
-        fill.setColorAt(1, QColor(0xA8, 0x12, 0x1E));
-        painter.setBrush(fill);
-        painter.setPen(Qt::NoPen);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size * 0.2, size * 0.2);
-        drawPlayMark(painter, QRectF(0, 0, size, size), Qt::white);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/com.quenfield.Vellora.png").arg(size), QSize(size, size));
     return icon;
 }
 

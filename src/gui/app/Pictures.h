@@ -3,7 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The application's pictures, drawn at run time so they stay sharp and need no image files.
+// The application's pictures, drawn at run time so they stay sharp and need no image files;
+// the application icon alone is rendered at build time from the desktop's icon.
 namespace Pictures {
 QIcon applicationIcon();
 QPixmap information16();  // blue circle with a white "i"

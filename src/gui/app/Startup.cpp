@@ -1,7 +1,9 @@
 #include "app/Startup.h"
 
 #include "app/AppEnvironment.h"
+#include "app/CommandLine.h"
 #include "app/FrmVellora.h"
+#include "app/OutsideLinks.h"
 #include "app/ProductInfo.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
@@ -40,11 +42,17 @@ int refuseUnsupportedSystem(const OsVersion &os)
 
 int runVellora(int argc, char **argv)
 {
+    // Answered before the application object exists: no display, no single instance needed.
+    const CommandLine commandLine = CommandLine::fromMain(argc, argv);
+    if (const std::optional<int> answered = commandLine.answer(stdout, stderr))
+        return *answered;
+
     if (const QByteArray platform = preferredQtPlatform(currentSessionDisplays()); !platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProductInfo::kName);
     QApplication::setApplicationVersion(ProductInfo::kVersion);
+    QGuiApplication::setDesktopFileName(ProductInfo::kDesktopFileId);
 
     const AppEnvironment environment = AppEnvironment::fromSystem();
 
@@ -52,7 +60,7 @@ int runVellora(int argc, char **argv)
         return refused;
 
     SingleInstance instance(SingleInstance::defaultRuntimeFolder());
-    switch (instance.acquire()) {
+    switch (instance.acquire(commandLine.link)) {
     case SingleInstance::Outcome::First:
         break;
     case SingleInstance::Outcome::AnotherRuns:
@@ -75,6 +83,7 @@ int runVellora(int argc, char **argv)
 
     TFrmVellora window(environment);
     instance.OnSignal = [&window] { window.bringForward(); };
+    takeOutsideLinks(instance, window, commandLine.link);
     TerminationSignals termination;
     termination.OnTerminate = [&window] { window.endSession(); };
     window.show();

@@ -24,6 +24,8 @@ HistoryDropDown::HistoryDropDown(const AppFolders &folders, const HistoryDropDow
                                                              controls_.count})
         watched->installEventFilter(this);
     connect(controls_.closeButton, &QToolButton::clicked, this, &HistoryDropDown::dismiss);
+    if (controls_.toggleButton)
+        controls_.toggleButton->installEventFilter(this);
 }
 
 bool HistoryDropDown::isVisible() const
@@ -53,6 +55,11 @@ void HistoryDropDown::hide()
         controls_.panel->hide();
 }
 
+void HistoryDropDown::clear()
+{
+    controls_.list->clear();
+}
+
 void HistoryDropDown::dismiss()
 {
     hide();
@@ -67,10 +74,11 @@ void HistoryDropDown::showRows(const QList<Row> &rows)
     list->setUpdatesEnabled(false);
     list->clear();
     for (const Row &row : rows) {
-        auto *item = new QListWidgetItem(row.caption, list);
+        // Titles may come from an imported file: they show without control characters, cut.
+        auto *item = new QListWidgetItem(displaySafeText(row.caption, row.caption.size()), list);
         item->setData(Qt::UserRole, row.videoId);
         item->setData(Qt::UserRole + 1, row.storedTitle);
-        item->setToolTip(u' ' + row.storedTitle + QStringLiteral(" \n\n ")
+        item->setToolTip(u' ' + displaySafeText(row.storedTitle, 300) + QStringLiteral(" \n\n ")
                          + CanonicalLink({VideoRef::kMainService, row.videoId}) + QStringLiteral(" \n"));
         QPixmap picture = placeholder;
         QByteArray jpeg;
@@ -120,6 +128,12 @@ bool HistoryDropDown::eventFilter(QObject *watched, QEvent *event)
 {
     QListWidget *list = controls_.list;
     const QEvent::Type type = event->type();
+    if (watched == controls_.toggleButton) {
+        if (type == QEvent::ToolTip && Text)
+            controls_.toggleButton->setToolTip(
+                Text(isVisible() ? Key::FrmVellora_BtnHistorialHide_Hint : Key::FrmVellora_BtnHistorialShow_Hint, {}));
+        return false;
+    }
     if (watched == list || watched == list->viewport()) {
         if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();

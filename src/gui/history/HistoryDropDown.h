@@ -19,6 +19,7 @@ struct HistoryDropDownControls {
     QFrame *bar = nullptr;       // its bottom bar
     QLabel *count = nullptr;     // the bar's count text
     QToolButton *closeButton = nullptr;
+    QToolButton *toggleButton = nullptr; // BtnHistorial: its hint says whether it shows or hides
 };
 
 // The history drop-down: the whole history or the search results with their thumbnails, a
@@ -38,6 +39,8 @@ public:
     void fillFromSearch(const QString &searchText);
     void LlenarLstHistorialTodos();
     void hide();
+    // Empties the list (hiding it with the history button does).
+    void clear();
     bool isVisible() const;
     int count() const;
     // Shows the drop-down on top of the window's other controls.

@@ -61,3 +61,30 @@ MessageAnswer showMessageBox(QWidget *parent, const MessageBoxRequest &request)
         return MessageAnswer::Yes;
     return answer == QMessageBox::Cancel ? MessageAnswer::Cancel : MessageAnswer::No;
 }
+
+void askMessageBox(QWidget *parent, const MessageBoxRequest &request, std::function<void(MessageAnswer)> then)
+{
+    if (installedHandler()) {
+        then(installedHandler()(request));
+        return;
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        then(headlessAnswer(request));
+        return;
+    }
+    auto *box = new QMessageBox(toQtIcon(request.icon), request.caption, request.text,
+                                request.buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                                         : QMessageBox::Ok,
+                                parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    if (request.topmost)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    const MessageButtons buttons = request.buttons;
+    QObject::connect(box, &QMessageBox::finished, box, [then = std::move(then), buttons](int answer) {
+        if (buttons == MessageButtons::Ok)
+            then(MessageAnswer::Ok);
+        else
+            then(answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No);
+    });
+    box->open();
+}

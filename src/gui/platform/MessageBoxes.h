@@ -26,3 +26,8 @@ MessageAnswer showMessageBox(QWidget *parent, const MessageBoxRequest &request);
 // Tests answer message boxes through this; an empty handler restores the real boxes.
 using MessageBoxHandler = std::function<MessageAnswer(const MessageBoxRequest &)>;
 void setMessageBoxHandler(MessageBoxHandler handler);
+
+// The same box without waiting for it: the answer reaches `then` when the user gives it (at
+// once from a test handler or on the offscreen platform). The box is modal for the user, but no
+// event loop of its own runs. If the parent goes away first, `then` is never called.
+void askMessageBox(QWidget *parent, const MessageBoxRequest &request, std::function<void(MessageAnswer)> then);

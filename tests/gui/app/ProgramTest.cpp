@@ -1,4 +1,6 @@
 // Runs the built program from prepared application folders and checks how it ends.
+#include "app/CommandLine.h"
+#include "app/ProductInfo.h"
 #include "app/StartupChecks.h"
 #include "support/TestFolders.h"
 
@@ -13,6 +15,12 @@
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,24 +54,36 @@ public:
     QString temporaryFolder() const { return world_.root() + u"tmp/"_qs; }
     QString cacheFolder() const { return world_.root() + u"cache/VelloraCache/"_qs; }
 
-    std::unique_ptr<QProcess> start() const
+    std::unique_ptr<QProcess> start(const QStringList &arguments = {}) const
     {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment_);
         process->setProgram(app_ + u"vellora"_qs);
+        process->setArguments(arguments);
         process->start();
         EXPECT_TRUE(process->waitForStarted());
         return process;
     }
 
     // Runs a start to its end; returns its exit code and keeps what it wrote to standard error.
-    int runToEnd(QString *errorText = nullptr) const
+    int runToEnd(QString *errorText = nullptr, const QStringList &arguments = {}, QString *outputText = nullptr) const
     {
-        auto process = start();
+        auto process = start(arguments);
         EXPECT_TRUE(process->waitForFinished(kProgramTimeoutMs));
         if (errorText)
             *errorText = QString::fromUtf8(process->readAllStandardError());
+        if (outputText)
+            *outputText = QString::fromUtf8(process->readAllStandardOutput());
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    }
+
+    void setVariable(const QString &name, const QString &value) { environment_.insert(name, value); }
+
+    // Without any display: what needs none must still work.
+    void dropDisplay()
+    {
+        for (const QString &name : {u"QT_QPA_PLATFORM"_qs, u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs})
+            environment_.remove(name);
     }
 
     // True once a running instance answers on its socket.
@@ -155,6 +175,100 @@ TEST(Program, SecondStartEndsWithThreeAndExitCleansUp)
     EXPECT_TRUE(QFileInfo::exists(world.cacheFolder() + u".hidden"_qs));
     EXPECT_FALSE(QFileInfo::exists(world.temporaryFolder() + u"_MEI12345"_qs));
     EXPECT_TRUE(QFileInfo::exists(world.temporaryFolder() + u"_mei999/x"_qs));
+}
+
+TEST(Program, LinkOfASecondStartGoesToTheRunningInstance)
+{
+    ProgramWorld world;
+    auto first = world.start({u"-platform"_qs, u"offscreen"_qs});
+    ASSERT_TRUE(waitForInstance(world, *first)) << first->readAllStandardError().constData();
+    EXPECT_EQ(world.runToEnd(nullptr, {u"https://youtu.be/ABCDEFGHIJK"_qs}), 3);
+    EXPECT_EQ(world.runToEnd(nullptr, {u"https://youtu.be/ABCDEFGHIJK"_qs, u"https://youtu.be/second12345"_qs}), 3);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    // It may still be analysing the link; the end of the session ends that too.
+    endGracefully(*first);
+}
+
+TEST(Program, AnswersWithoutDisplayOrInstance)
+{
+    ProgramWorld world;
+    auto first = world.start();
+    ASSERT_TRUE(waitForInstance(world, *first)) << first->readAllStandardError().constData();
+    world.dropDisplay();
+
+    const struct {
+        const char *name;
+        QStringList arguments;
+        int exitCode;
+        QString output;
+        QString error;
+    } cases[] = {
+        {"version", {u"--version"_qs}, 0, u"Vellora "_qs + ProductInfo::kVersion + u'\n', {}},
+        {"help", {u"--help"_qs, u"https://youtu.be/ABCDEFGHIJK"_qs}, 0, CommandLine::usageText(), {}},
+        {"unknown option", {u"--colour"_qs}, 2, {}, u"vellora: unknown option '--colour'\n"_qs + CommandLine::usageText()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString output, error;
+        EXPECT_EQ(world.runToEnd(&error, c.arguments, &output), c.exitCode);
+        EXPECT_EQ(output, c.output);
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
+    endGracefully(*first);
+}
+
+// A listener on 127.0.0.1 that takes connections into its queue and never answers them.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr *>(&address), length), 0);
+        EXPECT_EQ(::listen(fd_, 8), 0);
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(fd_); }
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+
+    QString address() const { return u"http://127.0.0.1:%1"_qs.arg(port_); }
+    bool connectionWaiting() const
+    {
+        pollfd entry{fd_, POLLIN, 0};
+        return ::poll(&entry, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    quint16 port_ = 0;
+};
+
+TEST(Program, TerminationDuringAPageFetchThatNeverAnswersEndsAtOnce)
+{
+    ProgramWorld world;
+    SilentListener proxy;
+    world.setVariable(u"https_proxy"_qs, proxy.address());
+    world.setVariable(u"HTTPS_PROXY"_qs, proxy.address());
+    auto program = world.start({u"https://youtu.be/ABCDEFGHIJK"_qs});
+    ASSERT_TRUE(waitForInstance(world, *program)) << program->readAllStandardError().constData();
+    ASSERT_TRUE(waitUntil([&] { return proxy.connectionWaiting(); }, kProgramTimeoutMs));
+
+    ::kill(pid_t(program->processId()), SIGTERM);
+#if defined(__SANITIZE_ADDRESS__)
+    const int allowedMs = 10000; // the leak check at exit takes its time
+#else
+    const int allowedMs = 2000;
+#endif
+    ASSERT_TRUE(program->waitForFinished(allowedMs));
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(world.cacheFolder()));
 }
 
 TEST(Program, KilledInstanceDoesNotBlockTheNextStart)

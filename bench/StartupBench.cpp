@@ -1,0 +1,148 @@
+// Start-up against a minimal Qt Widgets program, both on the offscreen platform in the same
+// run: the time from starting the process to its first painted window, and the resident memory
+// once it has settled. Vellora starts from a copy of its application folder, with every user
+// folder in a temporary world.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSize>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 7;
+constexpr int kStartTimeoutMs = 60000;
+// How long a started program is left alone before its memory is read.
+constexpr int kSettleMs = 1500;
+
+struct Sample {
+    double milliseconds = 0;
+    double residentMiB = 0;
+    QSize windowSize;
+};
+
+[[noreturn]] void fail(const QString &why)
+{
+    std::fprintf(stderr, "startup_bench: %s\n", qPrintable(why));
+    std::exit(1);
+}
+
+double residentMiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+Sample measure(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    QByteArray output;
+    while (!output.contains('\n')) {
+        if (!process.waitForReadyRead(kStartTimeoutMs))
+            fail(program + QStringLiteral(" painted no window (exit code %1)").arg(process.exitCode()));
+        output += process.readAllStandardOutput();
+    }
+    Sample sample;
+    sample.milliseconds = double(clock.nsecsElapsed()) / 1e6;
+    const QList<QByteArray> words = output.left(output.indexOf('\n')).split(' ');
+    if (words.value(0) != "painted")
+        fail(program + QStringLiteral(" said ") + QString::fromUtf8(output));
+    sample.windowSize = QSize(words.value(1).toInt(), words.value(2).toInt());
+
+    process.waitForFinished(kSettleMs); // sleeps until the program ends or the time is up
+    if (process.state() != QProcess::Running)
+        fail(program + QStringLiteral(" ended on its own"));
+    sample.residentMiB = residentMiB(process.processId());
+    ::kill(pid_t(process.processId()), SIGTERM);
+    if (!process.waitForFinished(kStartTimeoutMs))
+        process.kill();
+    process.waitForFinished();
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void copyOrFail(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        fail(QStringLiteral("cannot copy ") + from);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir world;
+    if (!world.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    const QString root = world.path() + u'/';
+    const QString built = QStringLiteral(VELLORA_APP_DIR "/");
+    const QString app = root + QStringLiteral("app/");
+    QDir().mkpath(app + QStringLiteral("Languages"));
+    copyOrFail(QStringLiteral(STARTUP_BENCH_VELLORA), app + QStringLiteral("vellora"));
+    for (const char *name : {"veraved.e32", "zedida.d32", "Languages/English.txt", "Languages/Spanish.txt"})
+        copyOrFail(built + QLatin1String(name), app + QLatin1String(name));
+    for (const char *folder : {"home", "config", "cache", "run", "tmp"})
+        QDir().mkpath(root + QLatin1String(folder));
+    ::chmod(QFile::encodeName(root + QStringLiteral("run")).constData(), 0700);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), root + QStringLiteral("home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("run"));
+    environment.insert(QStringLiteral("TMPDIR"), root + QStringLiteral("tmp"));
+
+    const QString vellora = app + QStringLiteral("vellora");
+    const QString reference = QStringLiteral(STARTUP_BENCH_REFERENCE);
+    // A first round of each that is not counted: it brings the files into the page cache.
+    const QSize size = measure(environment, vellora, {}).windowSize;
+    const QStringList sizeArguments = {QString::number(size.width()), QString::number(size.height())};
+    measure(environment, reference, sizeArguments);
+
+    std::vector<double> oursTime, oursMemory, referenceTime, referenceMemory;
+    for (int round = 0; round < kRounds; ++round) {
+        const Sample ours = measure(environment, vellora, {});
+        const Sample plain = measure(environment, reference, sizeArguments);
+        oursTime.push_back(ours.milliseconds);
+        oursMemory.push_back(ours.residentMiB);
+        referenceTime.push_back(plain.milliseconds);
+        referenceMemory.push_back(plain.residentMiB);
+    }
+    std::printf("window %d x %d, median of %d starts each\n", size.width(), size.height(), kRounds);
+    std::printf("vellora: %.1f ms to the first painted window, %.1f MiB resident when idle\n", median(oursTime),
+                median(oursMemory));
+    std::printf("empty Qt Widgets window: %.1f ms to the first painted window, %.1f MiB resident when idle\n",
+                median(referenceTime), median(referenceMemory));
+    std::printf("RESULT startup_memory ratio=%.2f goal<=1.5\n", median(oursMemory) / median(referenceMemory));
+    std::printf("RESULT startup_time ratio=%.2f goal<=1.3\n", median(oursTime) / median(referenceTime));
+    return 0;
+}
