@@ -32,7 +32,10 @@ QByteArray reason(int status)
     case 200: return "OK";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
     default: return "Status";
     }
 }
@@ -144,6 +147,8 @@ void LoopbackHttpServer::serve(int client)
         pause(-1);
         return;
     }
+    if (route.hangUp)
+        return;
 
     QByteArray response = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reason(route.status) + "\r\n";
     if (!route.location.isEmpty())

@@ -4,7 +4,10 @@
 #include "app/Pictures.h"
 #include "app/ProductInfo.h"
 #include "help/FrmAbout.h"
+#include "app/MessageStrip.h"
+#include "diagnosis/FailureTexts.h"
 #include "devsupport/LoopbackHttpServer.h"
+#include "download/FrmDownloading.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
@@ -197,6 +200,16 @@ int screenshotsCommand(const QStringList &args)
     setMessageBoxHandler([](const MessageBoxRequest &) { return MessageAnswer::Ok; });
     setShellHandler([](const QUrl &) { return true; });
 
+    // A second application folder whose extractor fails, for the download window's failure.
+    const QString failingApp = root + QStringLiteral("failing/");
+    QDir().mkpath(failingApp);
+    if (!makeExecutable(failingApp + QStringLiteral("veraved.e32"),
+                        "#!/bin/sh\necho 'ERROR: unable to download video data: HTTP Error 404: Not Found' >&2\n"))
+        return 1;
+    const AppFolders failingFolders = AppFolders::formed(failingApp, root + QStringLiteral("tmp"),
+                                                         root + QStringLiteral("cache"), root + QStringLiteral("config"),
+                                                         root + QStringLiteral("Documents"));
+
     HistoryStore history(environment.folders);
     history.AgregarEnHistorial(QStringLiteral("aaaaaaaaaaa"), QStringLiteral("Learning the piano in 30 days"));
     history.AgregarEnHistorial(QStringLiteral("bbbbbbbbbbb"),
@@ -223,12 +236,34 @@ int screenshotsCommand(const QStringList &args)
         settle(500);
         saved &= save(window, out, QStringLiteral("4-message") + suffix);
 
+        const FailureExplanation offline = explainFailure({FailureCause::Offline, {}}, {},
+                                                          [&window](const QString &key) { return window.text(key); });
+        window.messageStrip().showWithCause(window.text(Key::MessagePanel_NoVideoResults), MessageStrip::Warning,
+                                            offline.cause, offline.fix);
+        settle(500);
+        saved &= save(window, out, QStringLiteral("4-message-cause") + suffix);
+
         window.ui().BtnHistorial->click();
         settle(50);
         saved &= save(window, out, QStringLiteral("5-history") + suffix);
         window.historyDropDown().hide();
 
         saved &= saveDialogs(environment, language, out, suffix);
+        DownloadWindowHost host;
+        host.mainWindow = &window;
+        host.folders = failingFolders;
+        host.sites = environment.sites;
+        host.text = [&window](const QString &key) { return window.text(key); };
+        const DownloadStart failing{QStringLiteral("Never Gonna Give You Up.mp4"), root + QStringLiteral("Documents/"),
+                                    std::nullopt, QStringLiteral("YT"), QStringLiteral("Never Gonna Give You Up"),
+                                    QLatin1String(kVideoId), QString(), QStringLiteral("18"), {}};
+        if (TFrmDownloading *download = TFrmDownloading::startDownloadJob(failing, host)) {
+            for (int wait = 0; wait < 200 && download->LblCausa->isHidden(); ++wait)
+                settle(50);
+            saved &= save(*download, out, QStringLiteral("6-download-cause") + suffix);
+            download->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     setMessageBoxHandler({});
     setShellHandler({});

@@ -2,6 +2,7 @@
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "Screenshots.h"
 #include "download/HttpProgressText.h"
+#include "diagnosis/FailureClassifier.h"
 #include "download/ProgressReport.h"
 #include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
@@ -9,6 +10,7 @@
 #include "settings/ConfigFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextLines.h"
+#include "process/ConsoleRuns.h"
 #include "settings/IniDocument.h"
 #include "sources/LinkRecognition.h"
 #include "sources/SecondSitePage.h"
@@ -55,6 +57,7 @@ int usage()
              "       vellora-tool httpprogress [--locale ll_CC] TOTAL READ\n"
              "       vellora-tool sizetext [--locale ll_CC] N...\n"
              "       vellora-tool screenshots OUTDIR\n"
+             "       vellora-tool diagnose [--http-status N] < OUTPUT\n"
              "       vellora-tool progress [--two-stream] < LINES\n";
     return 2;
 }
@@ -298,6 +301,25 @@ int linkCommand(const QStringList &args)
     return 0;
 }
 
+int diagnoseCommand(const QStringList &args)
+{
+    int httpStatus = 0;
+    if (args.size() == 2 && args.at(0) == u"--http-status"_qs) {
+        bool valid = false;
+        httpStatus = args.at(1).toInt(&valid);
+        if (!valid || httpStatus < 0)
+            return usage();
+    } else if (!args.isEmpty()) {
+        return usage();
+    }
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const QString output = decodeConsoleOutput(input.readAll()).join(u'\n');
+    out() << failureCauseKey(diagnoseFailure(output, httpStatus).cause) << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -327,6 +349,7 @@ int main(int argc, char **argv)
         {QStringLiteral("xvpage"), secondSitePageCommand},
         {QStringLiteral("httpprogress"), httpProgressCommand},
         {QStringLiteral("sizetext"), sizeTextCommand},
+        {QStringLiteral("diagnose"), diagnoseCommand},
         {QStringLiteral("progress"), progressCommand},
     };
     const auto command = commands.find(args.takeFirst());

@@ -6,6 +6,7 @@
 #include "http/HTTPGet.h"
 #include "platform/TextLines.h"
 #include "process/ConsoleCapture.h"
+#include "process/ConsoleRuns.h"
 #include "process/ToolCommands.h"
 #include "settings/LanguageKeys.h"
 #include "sources/WatchPage.h"
@@ -110,6 +111,10 @@ void Analysis::pageFetched()
 void Analysis::formatsListed()
 {
     listing_ = probe_->OutputLines();
+    if (listing_.isEmpty()) {
+        outcome_.probedLink = watchUrl(sites_, outcome_.ref.id);
+        outcome_.extractorErrors = decodeConsoleOutput(probe_->ErrorTail()).join(u'\n');
+    }
     probe_.reset();
     if (listing_.isEmpty()) {
         finish(false);

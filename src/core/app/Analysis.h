@@ -42,6 +42,10 @@ struct AnalysisOutcome {
     std::optional<DirectDownloadJob> directJob;
     // Files the analysis could not write (the thumbnail), with the system's reasons.
     QList<WriteResult> writeFailures;
+    // The extractor listed nothing: the link it was asked about and what it said on its standard
+    // error, for diagnosing the failure.
+    QString probedLink;
+    QString extractorErrors;
 };
 
 // One analysis of a link, from the page to the variant rows, as a sequence of steps that each

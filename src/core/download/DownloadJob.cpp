@@ -19,8 +19,16 @@ DownloadJob::DownloadJob(QObject *parent)
     extractor_->InputToOutput = false;
     extractor_->MaxTimeAfterBeginning = 0;
     extractor_->MaxTimeAfterLastOutput = 0;
-    extractor_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType) { DCommNewLine(line); };
+    extractor_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {
+        if (type == otEntireLine)
+            extractorOutput_.append(line.toUtf8() + '\n');
+        DCommNewLine(line);
+    };
     extractor_->OnTerminated = [this](TDosCommand *) { extractorEnded(); };
+    converter_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {
+        if (type == otEntireLine)
+            converterOutput_.append(line.toUtf8() + '\n');
+    };
     converter_->OnTerminated = [this](TDosCommand *) { converterEnded(); };
 }
 
@@ -29,6 +37,7 @@ DownloadJob::~DownloadJob()
 {
     extractor_->OnNewLine = nullptr;
     extractor_->OnTerminated = nullptr;
+    converter_->OnNewLine = nullptr;
     converter_->OnTerminated = nullptr;
     extractor_.reset();
     converter_.reset();
@@ -82,6 +91,9 @@ void DownloadJob::restart()
     canceled_ = false;
     failed_ = false;
     placed_ = false;
+    failureSource_ = FailureSource::None;
+    extractorOutput_ = OutputTail();
+    converterOutput_ = OutputTail();
     converterCommandLine_.clear();
     QDir().mkpath(request_.downloadFolder);
     QDir().mkpath(places_.cacheFolder);
@@ -130,6 +142,8 @@ void DownloadJob::transferEnded(bool failed)
     if (state_ != DownloadJobState::Running && state_ != DownloadJobState::Canceling)
         return;
     failed_ = failed_ || failed;
+    if (failed)
+        failureSource_ = FailureSource::Transfer;
     complete();
 }
 
@@ -144,8 +158,10 @@ void DownloadJob::extractorEnded()
 {
     if (state_ != DownloadJobState::Running && state_ != DownloadJobState::Canceling)
         return;
-    if (tracker_.endedWithError())
+    if (tracker_.endedWithError()) {
         failed_ = true;
+        failureSource_ = FailureSource::Extractor;
+    }
     complete();
 }
 
@@ -181,10 +197,14 @@ void DownloadJob::assemble()
                 finalPath_ = placed;
             }
         }
+        if (!placed_)
+            failureSource_ = FailureSource::Extractor; // it ended without leaving a usable piece
         return finish(placed_ ? DownloadOutcome::Done : DownloadOutcome::Error);
     }
-    if (kind == AssemblyKind::Merge && (!QFileInfo(videoPath).isFile() || !QFileInfo(audioPath).isFile()))
+    if (kind == AssemblyKind::Merge && (!QFileInfo(videoPath).isFile() || !QFileInfo(audioPath).isFile())) {
+        failureSource_ = FailureSource::Extractor;
         return finish(DownloadOutcome::Error);
+    }
 
     state_ = DownloadJobState::Assembling;
     if (OnAssembling)
@@ -238,7 +258,20 @@ void DownloadJob::converterEnded()
             finalPath_ = placed;
         }
     }
+    if (!placed_)
+        failureSource_ = FailureSource::Converter;
     finish(placed_ ? DownloadOutcome::Done : DownloadOutcome::Error);
+}
+
+QString DownloadJob::failureOutput() const
+{
+    switch (failureSource_) {
+    case FailureSource::Extractor: return QString::fromUtf8(extractorOutput_.bytes());
+    case FailureSource::Converter: return QString::fromUtf8(converterOutput_.bytes());
+    case FailureSource::None:
+    case FailureSource::Transfer: break;
+    }
+    return {};
 }
 
 void DownloadJob::finish(DownloadOutcome outcome)

@@ -2,6 +2,7 @@
 
 #include "download/ConversionSettings.h"
 #include "download/ProgressLineTracker.h"
+#include "process/OutputTail.h"
 
 #include <QObject>
 #include <QString>
@@ -34,6 +35,9 @@ struct DownloadJobPlaces {
 
 enum class DownloadJobState { Idle, Running, Canceling, Assembling, Ended };
 enum class DownloadOutcome { None, Done, Canceled, Error };
+
+// Which part of a job that ended in error failed, for diagnosing it.
+enum class FailureSource { None, Extractor, Converter, Transfer };
 
 // How the converter is used for the finished pieces; Copy needs no converter.
 enum class AssemblyKind { None, Copy, RewrapAudio, ConvertAudio, Merge };
@@ -75,6 +79,9 @@ public:
     QString extractorCommandLine() const;
     // The converter's command line of the last assembly; empty when none ran.
     const QString &converterCommandLine() const { return converterCommandLine_; }
+    // After an error: the part that failed, and the last 64 KiB of what its tool printed.
+    FailureSource failureSource() const { return failureSource_; }
+    QString failureOutput() const;
 
     std::function<void(DownloadJob *)> OnStarted;
     std::function<void(DownloadJob *, const ProgressLineResult &)> OnProgressLine;
@@ -111,6 +118,9 @@ private:
     bool canceled_ = false;
     bool failed_ = false;
     bool placed_ = false;
+    FailureSource failureSource_ = FailureSource::None;
+    OutputTail extractorOutput_;
+    OutputTail converterOutput_;
     std::unique_ptr<TDosCommand> extractor_;
     std::unique_ptr<TDosCommand> converter_;
 };

@@ -136,7 +136,39 @@
     KEY(FrmAbout_Caption, 1) \
     KEY(FrmAbout_Label2_Caption, 1) \
     KEY(FrmAbout_Label5_Caption, 0) \
-    KEY(FrmAbout_BtnCreditos_Caption, 0)
+    KEY(FrmAbout_BtnCreditos_Caption, 0) \
+    KEY(Str_FailureCause_Offline, 0) \
+    KEY(Str_FailureCause_Forbidden, 0) \
+    KEY(Str_FailureCause_NotFound, 0) \
+    KEY(Str_FailureCause_RateLimited, 0) \
+    KEY(Str_FailureCause_BotCheck, 0) \
+    KEY(Str_FailureCause_AgeRestricted, 0) \
+    KEY(Str_FailureCause_Private, 0) \
+    KEY(Str_FailureCause_Unavailable, 0) \
+    KEY(Str_FailureCause_FormatGone, 0) \
+    KEY(Str_FailureCause_ExtractorOutdated, 0) \
+    KEY(Str_FailureCause_JsRuntimeMissing, 0) \
+    KEY(Str_FailureCause_DiskFull, 0) \
+    KEY(Str_FailureCause_PermissionDenied, 0) \
+    KEY(Str_FailureCause_ConverterFailed, 0) \
+    KEY(Str_FailureCause_Unknown, 1) \
+    KEY(Str_FailureFix_Offline, 0) \
+    KEY(Str_FailureFix_Forbidden, 0) \
+    KEY(Str_FailureFix_NotFound, 0) \
+    KEY(Str_FailureFix_RateLimited, 0) \
+    KEY(Str_FailureFix_BotCheck, 0) \
+    KEY(Str_FailureFix_AgeRestricted, 0) \
+    KEY(Str_FailureFix_Private, 0) \
+    KEY(Str_FailureFix_Unavailable, 0) \
+    KEY(Str_FailureFix_FormatGone, 0) \
+    KEY(Str_FailureFix_ExtractorOutdated, 1) \
+    KEY(Str_FailureFix_JsRuntimeMissing, 1) \
+    KEY(Str_FailureFix_JsRuntimeUnused, 2) \
+    KEY(Str_FailureFix_DiskFull, 0) \
+    KEY(Str_FailureFix_PermissionDenied, 0) \
+    KEY(Str_FailureFix_ConverterFailed, 0) \
+    KEY(Str_FailureFix_Unknown, 1) \
+    KEY(Str_FailureVersionUnknown, 0)
 
 struct LanguageKey {
     QString name;

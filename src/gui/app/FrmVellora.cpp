@@ -6,8 +6,10 @@
 #include "app/MessageStrip.h"
 #include "app/Pictures.h"
 #include "app/ProductInfo.h"
+#include "app/StartupChecks.h"
 #include "app/ThumbnailCache.h"
 #include "app/ToolGuard.h"
+#include "diagnosis/FailureDiagnoser.h"
 #include "download/JobFiles.h"
 #include "help/PrereqMenu.h"
 #include "history/HistoryCommands.h"
@@ -69,6 +71,7 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
         centreBusyStatus();
     };
     analysis_->OnFinished = [this](Analysis *, const AnalysisOutcome &outcome) { analysisFinished(outcome); };
+    diagnoser_ = new FailureDiagnoser(this);
 
     connectReactions();
     attachVariantListActions(this);
@@ -496,6 +499,7 @@ void TFrmVellora::showBusyPanel(const QString &status)
 
 void TFrmVellora::runAnalysis(const VideoRef &ref)
 {
+    diagnoser_->cancel();
     OcultarPnlMsgs();
     ui_.PnlInfoInicio->hide();
     setAnalysisControlsEnabled(false);
@@ -534,6 +538,7 @@ void TFrmVellora::analysisFinished(const AnalysisOutcome &outcome)
             warnWriteFailure(failure);
     } else {
         showMessage(text(Key::MessagePanel_NoVideoResults), MessageStrip::Warning);
+        diagnoseFailedAnalysis(outcome, text(Key::MessagePanel_NoVideoResults));
         if (isVisible() && ui_.EdtEnlace->isEnabled()) {
             ui_.EdtEnlace->setFocus();
             ui_.EdtEnlace->selectAll();
@@ -542,6 +547,24 @@ void TFrmVellora::analysisFinished(const AnalysisOutcome &outcome)
     analysisBusy = false;
     if (success && outcome.directJob && StartDirectDownload)
         StartDirectDownload(*outcome.directJob);
+}
+
+// The cause follows the headline once the extractor's words have been read, which may take a
+// repeated run of the extractor.
+void TFrmVellora::diagnoseFailedAnalysis(const AnalysisOutcome &outcome, const QString &headline)
+{
+    if (outcome.probedLink.isEmpty())
+        return;
+    diagnoser_->extractorPath = environment_.folders.applicationFolder + kExtractorFileName;
+    diagnoser_->OnDiagnosed = [this, headline](const Diagnosis &diagnosis, const FixContext &context) {
+        if (analysisBusy)
+            return;
+        const FailureExplanation explanation =
+            explainFailure(diagnosis, context, [this](const QString &key) { return text(key); });
+        if (!explanation.cause.isEmpty())
+            messages_->showWithCause(headline, MessageStrip::Warning, explanation.cause, explanation.fix);
+    };
+    diagnoser_->diagnoseExtractorRun(outcome.extractorErrors, outcome.probedLink, QString());
 }
 
 void TFrmVellora::showVariantRows(const AnalysisOutcome &outcome)

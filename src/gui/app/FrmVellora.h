@@ -13,6 +13,7 @@
 #include <memory>
 
 class HelpMenu;
+class FailureDiagnoser;
 class HistoryDropDown;
 class LanguageMenu;
 class MainWindowBehaviour;
@@ -38,6 +39,7 @@ public:
     const AppEnvironment &environment() const { return environment_; }
     const FrmVelloraUi &ui() const { return ui_; }
     Analysis &analysis() { return *analysis_; }
+    MessageStrip &messageStrip() { return *messages_; }
     HistoryDropDown &historyDropDown() { return *history_; }
     MainWindowBehaviour &behaviour() { return *behaviour_; }
     HelpMenu &helpMenu() { return *helpMenu_; }
@@ -105,6 +107,7 @@ private:
     void showBusyPanel(const QString &status);
     void centreBusyStatus();
     void analysisFinished(const AnalysisOutcome &outcome);
+    void diagnoseFailedAnalysis(const AnalysisOutcome &outcome, const QString &headline);
     void showVariantRows(const AnalysisOutcome &outcome);
     void completeVideoPanel(const AnalysisOutcome &outcome);
     void focusLinkBoxAtEnd();
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<Analysis> analysis_;
     WriteWarnings writeWarnings_;
     MessageStrip *messages_ = nullptr;
+    FailureDiagnoser *diagnoser_ = nullptr;
     HistoryDropDown *history_ = nullptr;
     MainWindowBehaviour *behaviour_ = nullptr;
     LanguageMenu *languageMenu_ = nullptr;

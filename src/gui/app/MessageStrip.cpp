@@ -19,8 +19,23 @@ MessageStrip::MessageStrip(const FrmVelloraUi &ui, QObject *parent) : QObject(pa
     connect(ui_.BtnOcultar2, &QToolButton::clicked, this, &MessageStrip::close);
 }
 
+void MessageStrip::showWithCause(const QString &headline, int kind, const QString &cause, const QString &fix)
+{
+    show(headline, kind);
+    const QString line = headline + QStringLiteral("  ") + cause;
+    ui_.LblMensaje->setText(ui_.LblMensaje->fontMetrics().elidedText(line, Qt::ElideRight, ui_.LblMensaje->width()));
+    ui_.LblMensaje->setToolTip(headline + u'\n' + cause + u'\n' + fix);
+    plainDisplayMs_ = ui_.displayTimer->interval();
+    ui_.displayTimer->setInterval(2 * plainDisplayMs_);
+}
+
 void MessageStrip::show(const QString &text, int kind)
 {
+    ui_.LblMensaje->setToolTip(QString());
+    if (plainDisplayMs_ > 0) {
+        ui_.displayTimer->setInterval(plainDisplayMs_);
+        plainDisplayMs_ = 0;
+    }
     ui_.ImgMsg1->hide();
     ui_.ImgMsg2->hide();
     ui_.ImgMsg2->move(ui_.ImgMsg1->pos());

@@ -19,6 +19,9 @@ public:
 
     // Kind 1 shows the information icon, any other value the warning icon.
     void show(const QString &text, int kind);
+    // A failure's headline with its cause on the one line, cut with an ellipsis where it does not
+    // fit; the tooltip holds headline, cause and fix. It stays twice as long as a plain message.
+    void showWithCause(const QString &headline, int kind, const QString &cause, const QString &fix);
     // Starts sliding the strip out when it is visible.
     void hide();
     // Puts the strip away at once, without sliding.
@@ -30,4 +33,5 @@ private:
     int shownTop() const;
 
     const FrmVelloraUi &ui_;
+    int plainDisplayMs_ = 0; // the display time to go back to after a message with a cause
 };

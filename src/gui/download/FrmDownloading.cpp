@@ -86,6 +86,9 @@ void TFrmDownloading::createControls()
     Label5->move(8, 31);
     Label2 = named(new QLabel(Panel1), "Label2");
     Label2->setGeometry(58, 31, 383, 17);
+    LblCausa = named(new QLabel(Panel1), "LblCausa");
+    LblCausa->setGeometry(58, 52, 383, 17);
+    LblCausa->hide();
     VistaProBar1 = named(new TVistaProBar(Panel1), "VistaProBar1");
     VistaProBar1->setGeometry(8, 56, 433, 17);
     VistaProBar1->setMarqueeSize(40);
@@ -219,6 +222,7 @@ void TFrmDownloading::Dwld(const QString &servicio)
 {
     if (job_.running())
         return;
+    hideFailure();
     start_.sourceTag = servicio;
     DownloadJobRequest request{start_.fileName, start_.folder, servicio,          start_.title,
                                start_.videoId,  start_.audioSource, start_.videoSource, start_.conversion};
@@ -423,8 +427,69 @@ void TFrmDownloading::jobEnded(DownloadOutcome outcome)
         Label2->setText(text(canceled ? kCanceled2 : kError2));
         BtnOpen->setText(text(canceled ? kRestart : kRetry));
         (canceled ? BtnCancelar : BtnOpen)->setFocus();
+        if (!canceled)
+            diagnoseError();
     }
     jobValues().running = false;
+}
+
+void TFrmDownloading::diagnoseError()
+{
+    diagnoser_.extractorPath = job_.places().extractorPath;
+    diagnoser_.OnDiagnosed = [this](const Diagnosis &diagnosis, const FixContext &context) {
+        showFailure(diagnosis, context);
+    };
+    switch (job_.failureSource()) {
+    case FailureSource::Extractor: {
+        QString selection = start_.videoSource;
+        if (!start_.audioSource.isEmpty())
+            selection += u',' + start_.audioSource;
+        diagnoser_.diagnoseExtractorRun(job_.failureOutput(), job_.places().watchAddress, selection);
+        break;
+    }
+    case FailureSource::Converter:
+        diagnoser_.diagnoseConverterRun(job_.failureOutput());
+        break;
+    case FailureSource::Transfer: // the direct download's getters report no status here yet
+    case FailureSource::None:
+        break;
+    }
+}
+
+// The cause takes a line of its own under the status; the window grows by that line.
+void TFrmDownloading::showFailure(const Diagnosis &diagnosis, const FixContext &context)
+{
+    if (job_.state() != DownloadJobState::Ended || job_.outcome() != DownloadOutcome::Error)
+        return; // the job has been started again meanwhile
+    const FailureExplanation explanation =
+        explainFailure(diagnosis, context, [this](const QString &key) { return text(key); });
+    if (explanation.cause.isEmpty())
+        return;
+    LblCausa->setText(
+        LblCausa->fontMetrics().elidedText(explanation.cause, Qt::ElideRight, LblCausa->width()));
+    LblCausa->setToolTip(explanation.cause + u'\n' + explanation.fix);
+    Label2->setToolTip(explanation.fix);
+    if (!LblCausa->isHidden())
+        return;
+    LblCausa->show();
+    setFixedSize(kClientWidth, kClientHeight + kCauseLineHeight);
+    Panel1->resize(Panel1->width(), Panel1->height() + kCauseLineHeight);
+    for (QWidget *below : std::initializer_list<QWidget *>{VistaProBar1, Bevel1, BtnPlay, BtnOpen, BtnCancelar})
+        below->move(below->x(), below->y() + kCauseLineHeight);
+}
+
+void TFrmDownloading::hideFailure()
+{
+    diagnoser_.cancel();
+    Label2->setToolTip(QString());
+    if (LblCausa->isHidden())
+        return;
+    LblCausa->hide();
+    LblCausa->setToolTip(QString());
+    setFixedSize(kClientWidth, kClientHeight);
+    Panel1->resize(Panel1->width(), Panel1->height() - kCauseLineHeight);
+    for (QWidget *below : std::initializer_list<QWidget *>{VistaProBar1, Bevel1, BtnPlay, BtnOpen, BtnCancelar})
+        below->move(below->x(), below->y() - kCauseLineHeight);
 }
 
 void TFrmDownloading::BtnCancelarClick()

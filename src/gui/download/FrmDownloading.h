@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/DirectDownload.h"
+#include "diagnosis/FailureDiagnoser.h"
 #include "download/DownloadJob.h"
 #include "download/FileActions.h"
 #include "formats/FormatCatalogue.h"
@@ -87,12 +88,14 @@ public:
 
     static constexpr int kClientWidth = 449;
     static constexpr int kClientHeight = 129;
+    static constexpr int kCauseLineHeight = 21;
 
     QFrame *Panel1 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label2 = nullptr;
+    QLabel *LblCausa = nullptr; // the cause of a failure, on a line of its own under the status
     TVistaProBar *VistaProBar1 = nullptr;
     QFrame *Bevel1 = nullptr;
     QPushButton *BtnPlay = nullptr;
@@ -124,6 +127,9 @@ private:
     void jobCanceling();
     void jobAssembling(AssemblyKind kind);
     void jobEnded(DownloadOutcome outcome);
+    void diagnoseError();
+    void showFailure(const Diagnosis &diagnosis, const FixContext &context);
+    void hideFailure();
 
     // HTTP mode (source tag "XV").
     void startHttpTransfers();
@@ -139,4 +145,5 @@ private:
     DownloadStart start_;
     DownloadJob job_;
     DirectDownload http_;
+    FailureDiagnoser diagnoser_;
 };

@@ -216,7 +216,9 @@ TEST_F(MainWindow, MessagesForWhatCannotBeAnalysed)
         window->ui().EdtEnlace->setText(c.typed);
         window->analyseLink(window->ui().EdtEnlace->text(), LinkInput::Typed);
         ASSERT_TRUE(analysisEnds(*window));
-        EXPECT_EQ(window->ui().LblMensaje->text(), c.message);
+        // A failed extractor run adds its cause after the headline.
+        EXPECT_TRUE(window->ui().LblMensaje->text().startsWith(c.message))
+            << qPrintable(window->ui().LblMensaje->text());
         EXPECT_TRUE(window->ui().PnlMsgs->isVisible());
         EXPECT_EQ(window->ui().ImgMsg2->isVisibleTo(window->ui().PnlMsgs), c.warning);
         EXPECT_EQ(window->ui().ImgMsg1->isVisibleTo(window->ui().PnlMsgs), !c.warning);

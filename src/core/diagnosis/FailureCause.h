@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Why a failed analysis or download failed, as far as its output tells.
+enum class FailureCause {
+    Offline,            // the name did not resolve, or the connection failed or dropped
+    Forbidden,          // HTTP 403
+    NotFound,           // HTTP 404, or the video was removed
+    RateLimited,        // HTTP 429, too many requests
+    BotCheck,           // the service asks to sign in to confirm the user is not a bot
+    AgeRestricted,      // the service asks to sign in to confirm the user's age
+    Private,            // a private video
+    Unavailable,        // unavailable, blocked in the user's country, a live event not started
+    FormatGone,         // the requested format does not exist (any more)
+    ExtractorOutdated,  // the extractor can no longer read the site
+    JsRuntimeMissing,   // the extractor needs a JavaScript runtime it cannot find
+    DiskFull,
+    PermissionDenied,
+    ConverterFailed,    // the converter ended without a usable file
+    Unknown,
+};
+
+// The stable name of a cause ("offline", "not-found" ...), as vellora-tool prints it.
+QString failureCauseKey(FailureCause cause);
+std::optional<FailureCause> failureCauseFromKey(const QString &key);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "diagnosis/FailureCause.h"
+
+#include <QString>
+
+// What a failed run's output says about its failure.
+struct Diagnosis {
+    FailureCause cause = FailureCause::Unknown;
+    // The run's own last words: its decisive error message without the extractor's appeal to
+    // report the issue, or else its last line; shortened to kLastLineLimit characters.
+    QString lastLine;
+};
+
+inline constexpr int kLastLineLimit = 300;
+
+// Reads the output of a failed run (the extractor's or the converter's standard output and
+// error joined in order, or the HTTP getter's error text) and the final HTTP status of a direct
+// download (0 when there is none). A pure function of the two: the extractor's ERROR lines
+// decide; its warnings only when the error is the generic "Requested format is not available";
+// output without any ERROR line (the converter's, the getter's) is read line by line.
+Diagnosis diagnoseFailure(const QString &output, int httpStatus = 0);
+
+// The same for a converter run that left no usable file: whatever names no cause of its own is
+// the converter's failure.
+Diagnosis diagnoseConverterFailure(const QString &output);

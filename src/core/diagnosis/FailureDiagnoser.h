@@ -1,0 +1,63 @@
+#pragma once
+
+#include "diagnosis/FailureClassifier.h"
+#include "diagnosis/FailureTexts.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TDosCommand;
+
+// The first JavaScript runtime the extractor could use (deno, node) that lies on the given
+// search path (PATH's form, folders separated by ':'); empty when there is none.
+QString javaScriptRuntimeOnPath(const QString &searchPath);
+
+// The extractor's version as its verbose output prints it ("2023.03.04"); empty when absent.
+QString extractorVersionOf(const QString &output);
+
+// The extractor's command line that repeats a failed run without doing anything, printing its
+// warnings and its version: the same link and format selection, "--simulate" and "--verbose",
+// and no "--no-warnings".
+QString followUpCommandLine(const QString &extractorPath, const QString &link, const QString &formatSelection);
+
+// Diagnoses failed runs. When the extractor's error leaves the cause open (a missing format, an
+// outdated extractor, a missing JavaScript runtime, or nothing known), the extractor runs once
+// more with the follow-up command line to hear its warnings, for at most followUpLimitSeconds,
+// after which it is killed with its process group. OnDiagnosed reports every diagnosis on the
+// owner's thread, in order, never from inside the call that asked for it.
+class FailureDiagnoser : public QObject {
+    Q_OBJECT
+public:
+    explicit FailureDiagnoser(QObject *parent = nullptr);
+    ~FailureDiagnoser() override;
+
+    QString extractorPath;
+    QString searchPath = qEnvironmentVariable("PATH");
+    int followUpLimitSeconds = 20;
+
+    std::function<void(const Diagnosis &diagnosis, const FixContext &context)> OnDiagnosed;
+
+    // A failed extractor run: its output, and the link and format selection it was given
+    // (empty for the format probe).
+    void diagnoseExtractorRun(const QString &output, const QString &link, const QString &formatSelection);
+    // A failed direct download: the getter's final HTTP status (0 when none) and error text.
+    void diagnoseDirectDownload(int httpStatus, const QString &errorText);
+    // A converter run that left no usable file.
+    void diagnoseConverterRun(const QString &output);
+
+    // Forgets a pending follow-up; its diagnosis is never reported.
+    void cancel();
+    bool isBusy() const { return followUp_ != nullptr; }
+
+private:
+    void report(const Diagnosis &diagnosis, const QString &extractorVersion);
+    void followUpEnded();
+
+    std::unique_ptr<TDosCommand> followUp_;
+    QStringList followUpLines_;
+    Diagnosis pending_;
+};

@@ -1,0 +1,64 @@
+#include "diagnosis/FailureTexts.h"
+
+#include "settings/LanguageFiles.h"
+#include "settings/LanguageKeys.h"
+#include "settings/TextTemplate.h"
+
+namespace {
+
+struct CauseKeys {
+    const QString &cause;
+    const QString &fix;
+};
+
+CauseKeys keysOf(FailureCause cause)
+{
+    switch (cause) {
+    case FailureCause::Offline: return {Key::Str_FailureCause_Offline, Key::Str_FailureFix_Offline};
+    case FailureCause::Forbidden: return {Key::Str_FailureCause_Forbidden, Key::Str_FailureFix_Forbidden};
+    case FailureCause::NotFound: return {Key::Str_FailureCause_NotFound, Key::Str_FailureFix_NotFound};
+    case FailureCause::RateLimited: return {Key::Str_FailureCause_RateLimited, Key::Str_FailureFix_RateLimited};
+    case FailureCause::BotCheck: return {Key::Str_FailureCause_BotCheck, Key::Str_FailureFix_BotCheck};
+    case FailureCause::AgeRestricted: return {Key::Str_FailureCause_AgeRestricted, Key::Str_FailureFix_AgeRestricted};
+    case FailureCause::Private: return {Key::Str_FailureCause_Private, Key::Str_FailureFix_Private};
+    case FailureCause::Unavailable: return {Key::Str_FailureCause_Unavailable, Key::Str_FailureFix_Unavailable};
+    case FailureCause::FormatGone: return {Key::Str_FailureCause_FormatGone, Key::Str_FailureFix_FormatGone};
+    case FailureCause::ExtractorOutdated: return {Key::Str_FailureCause_ExtractorOutdated,
+                                              Key::Str_FailureFix_ExtractorOutdated};
+    case FailureCause::JsRuntimeMissing: return {Key::Str_FailureCause_JsRuntimeMissing,
+                                             Key::Str_FailureFix_JsRuntimeMissing};
+    case FailureCause::DiskFull: return {Key::Str_FailureCause_DiskFull, Key::Str_FailureFix_DiskFull};
+    case FailureCause::PermissionDenied: return {Key::Str_FailureCause_PermissionDenied,
+                                             Key::Str_FailureFix_PermissionDenied};
+    case FailureCause::ConverterFailed: return {Key::Str_FailureCause_ConverterFailed,
+                                            Key::Str_FailureFix_ConverterFailed};
+    case FailureCause::Unknown: break;
+    }
+    return {Key::Str_FailureCause_Unknown, Key::Str_FailureFix_Unknown};
+}
+
+} // namespace
+
+FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &context, const LanguageTexts &texts)
+{
+    return explainFailure(diagnosis, context, [&texts](const QString &key) { return texts.text(key); });
+}
+
+FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &context,
+                                  const std::function<QString(const QString &key)> &text)
+{
+    const QString version = context.extractorVersion.isEmpty() ? text(Key::Str_FailureVersionUnknown)
+                                                               : context.extractorVersion;
+    const CauseKeys keys = keysOf(diagnosis.cause);
+    FailureExplanation explanation;
+    // A run that said nothing at all leaves nothing to show as its cause.
+    if (diagnosis.cause == FailureCause::Unknown && diagnosis.lastLine.isEmpty())
+        return explanation;
+    explanation.cause = formatTemplate(text(keys.cause), {diagnosis.lastLine});
+    if (diagnosis.cause == FailureCause::JsRuntimeMissing && !context.javaScriptRuntime.isEmpty())
+        explanation.fix =
+            formatTemplate(text(Key::Str_FailureFix_JsRuntimeUnused), {context.javaScriptRuntime, version});
+    else
+        explanation.fix = formatTemplate(text(keys.fix), {version});
+    return explanation;
+}

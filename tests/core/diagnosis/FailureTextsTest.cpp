@@ -1,0 +1,57 @@
+#include "diagnosis/FailureTexts.h"
+
+#include "settings/LanguageFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LanguageTexts shipped(const char *file)
+{
+    LanguageTexts texts;
+    EXPECT_TRUE(texts.load(QStringLiteral(VELLORA_APP_DIR "/Languages/") + QLatin1StringView(file)));
+    return texts;
+}
+
+TEST(FailureTexts, CauseAndFixFromTheLanguageFile)
+{
+    const LanguageTexts english = shipped("English.txt");
+    const FailureExplanation offline = explainFailure({FailureCause::Offline, u"x"_qs}, {}, english);
+    EXPECT_EQ(offline.cause, u"Cause: the video site could not be reached."_qs);
+    EXPECT_EQ(offline.fix, u"Check your internet connection, then try again."_qs);
+
+    const FailureExplanation spanish = explainFailure({FailureCause::Offline, u"x"_qs}, {}, shipped("Spanish.txt"));
+    EXPECT_EQ(spanish.cause, u"Causa: no se pudo conectar con el sitio de videos."_qs);
+}
+
+TEST(FailureTexts, UnknownShowsTheRunsLastLine)
+{
+    const FailureExplanation unknown = explainFailure(
+        {FailureCause::Unknown, u"unable to download video data: HTTP Error 500: Internal Server Error"_qs},
+        {u"2023.03.04"_qs, {}}, shipped("English.txt"));
+    EXPECT_EQ(unknown.cause, u"Cause: unable to download video data: HTTP Error 500: Internal Server Error"_qs);
+    EXPECT_TRUE(unknown.fix.contains(u"2023.03.04"_qs)) << qPrintable(unknown.fix);
+
+    const FailureExplanation silent = explainFailure({FailureCause::Unknown, {}}, {}, shipped("English.txt"));
+    EXPECT_TRUE(silent.cause.isEmpty());
+    EXPECT_TRUE(silent.fix.isEmpty());
+}
+
+TEST(FailureTexts, FixNamesWhatToInstallAndTheVersionInUse)
+{
+    const LanguageTexts english = shipped("English.txt");
+    const Diagnosis outdated{FailureCause::ExtractorOutdated, {}};
+    EXPECT_EQ(explainFailure(outdated, {u"2023.03.04"_qs, {}}, english).fix,
+              u"Update yt-dlp (in use: 2023.03.04), then try again."_qs);
+    EXPECT_EQ(explainFailure(outdated, {}, english).fix, u"Update yt-dlp (in use: unknown version), then try again."_qs);
+
+    const Diagnosis noRuntime{FailureCause::JsRuntimeMissing, {}};
+    EXPECT_EQ(explainFailure(noRuntime, {u"2025.11.12"_qs, {}}, english).fix,
+              u"Install deno or Node.js and update yt-dlp (in use: 2025.11.12)."_qs);
+    // Whether a runtime is installed changes the fix alone.
+    const FailureExplanation unused = explainFailure(noRuntime, {u"2025.11.12"_qs, u"node"_qs}, english);
+    EXPECT_EQ(unused.fix, u"node is installed; update yt-dlp (in use: 2025.11.12) so that it uses it."_qs);
+    EXPECT_EQ(unused.cause, explainFailure(noRuntime, {}, english).cause);
+}
+
+} // namespace
