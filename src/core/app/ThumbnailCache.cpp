@@ -27,6 +27,7 @@ void fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sit
         getter.WaitThread = true;
         getter.UseCache = false;
         getter.FileName = path;
+        getter.MaxSize = kThumbnailSizeLimit;
         getter.URL = sites.imageBase + QStringLiteral("/vi/") + encodeVideoId(videoId)
             + (maxresAvailable ? QStringLiteral("/maxresdefault.jpg") : QStringLiteral("/mqdefault.jpg"));
         getter.GetFile();

@@ -48,6 +48,10 @@ bool decodeReducedForBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QI
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
+    if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned int>(
         reducedDecodingScale(int(info.image_width), int(info.image_height), boxWidth, boxHeight));

@@ -24,8 +24,8 @@ RequestUrl splitRequestUrl(const QString &url);
 // Fetches one URL into a file or into memory on a worker thread of its own and reports on the
 // owner's thread: OnProgress once per piece of at most 2050 bytes, in order, then exactly one
 // of OnDoneFile, OnDoneString or OnError. A request fails when no response arrives, when the
-// final status is not 2xx, when the connection stalls, when the body is not as long as announced,
-// or when it is aborted.
+// final status is not 2xx, when the connection stalls, when the body is not as long as announced
+// or longer than MaxSize, or when it is aborted.
 class THTTPGet : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +51,8 @@ public:
     // failed after StallTimeout seconds without a byte.
     int ConnectTimeout = 30;
     int StallTimeout = 60;
+    // A body longer than this many bytes (announced or received) fails the request; 0: no limit.
+    qint64 MaxSize = 0;
 
     std::function<void(THTTPGet *sender, qint64 totalSize, qint64 readed)> OnProgress;
     std::function<void(THTTPGet *sender, const QString &fileName, qint64 fileSize)> OnDoneFile;

@@ -10,3 +10,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &content);
 
 // Reads a whole file; nullopt-like false when it cannot be opened or read.
 bool readWholeFile(const QString &path, QByteArray &content);
+
+// The same for files that have a sane size: false as well, with nothing read, when the file is
+// longer than maxSize bytes.
+bool readWholeFile(const QString &path, QByteArray &content, qint64 maxSize);

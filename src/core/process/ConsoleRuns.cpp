@@ -35,6 +35,11 @@ QStringList decodeConsoleOutput(const QByteArray &bytes)
 
 QStringList EjecutarConsola(const QString &commandLine)
 {
+    return EjecutarConsola(commandLine, -1);
+}
+
+QStringList EjecutarConsola(const QString &commandLine, qint64 captureLimit)
+{
     TPJPipe pipe(true);
     QByteArray captured;
     QBuffer buffer(&captured);
@@ -45,13 +50,19 @@ QStringList EjecutarConsola(const QString &commandLine)
     app.StdOut = pipe.WriteHandle();
     // Drains the pipe every time slice, and once more after the child's end, so the child never
     // stalls on a full pipe and its last output is collected.
-    app.OnWork = [&pipe, &buffer](TPJCustomConsoleApp *) {
+    app.OnWork = [&pipe, &buffer, &captured, captureLimit](TPJCustomConsoleApp *sender) {
         serviceEventLoop();
         pipe.CopyToStream(buffer);
+        if (captureLimit >= 0 && captured.size() >= captureLimit)
+            sender->Terminate();
     };
     app.Execute(commandLine, QString());
     pipe.CloseWriteHandle();
     pipe.CopyToStream(buffer);
+    if (captureLimit >= 0 && captured.size() > captureLimit) {
+        captured.truncate(captureLimit);
+        captured.truncate(qMax(captured.lastIndexOf('\n'), captured.lastIndexOf('\r')) + 1);
+    }
     return decodeConsoleOutput(captured);
 }
 

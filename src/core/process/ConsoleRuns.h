@@ -10,6 +10,10 @@
 // standard input and its standard error is discarded.
 QStringList EjecutarConsola(const QString &commandLine);
 
+// The same with a bound on what is kept: once the output reaches captureLimit bytes the child is
+// ended, and only the complete lines within the limit are returned.
+QStringList EjecutarConsola(const QString &commandLine, qint64 captureLimit);
+
 // Runs a command and waits for its end; nothing is captured.
 void EjecutarAplicacion(const QString &commandLine);
 

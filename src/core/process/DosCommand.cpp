@@ -30,8 +30,11 @@ namespace {
 constexpr int kPieceSize = 1024;
 // How long the output of an ended child is still read while a grandchild keeps the pipe open.
 constexpr auto kDrainLimit = std::chrono::seconds(2);
-// Events not yet handled by the owner before the worker waits for it to catch up.
+// Events not yet handled by the owner before the worker waits for it to catch up, counted and
+// by the characters they carry; the reader in turn waits while the worker is behind.
 constexpr size_t kOutboxLimit = 1 << 16;
+constexpr qsizetype kOutboxCharacterLimit = 1 << 20;
+constexpr qsizetype kReaderTextLimit = 64 * 1024;
 
 QString assertionFailure(int line)
 {
@@ -127,6 +130,7 @@ struct Run {
     std::mutex outboxMutex;
     std::condition_variable outboxDrained;
     std::vector<Event> outbox;
+    qsizetype outboxCharacters = 0;
     bool deliveryPosted = false;
     bool finished = false;
     quint32 exitCode = 0;
@@ -145,9 +149,13 @@ struct Run {
 void Run::post(std::vector<Event> &&events, bool last)
 {
     std::unique_lock lock(outboxMutex);
-    outboxDrained.wait(lock, [this] { return outbox.size() < kOutboxLimit || stop; });
-    for (Event &event : events)
+    outboxDrained.wait(lock, [this] {
+        return (outbox.size() < kOutboxLimit && outboxCharacters < kOutboxCharacterLimit) || stop;
+    });
+    for (Event &event : events) {
+        outboxCharacters += event.text.size();
         outbox.push_back(std::move(event));
+    }
     if (last)
         finished = true;
     if (deliveryPosted)
@@ -157,23 +165,36 @@ void Run::post(std::vector<Event> &&events, bool last)
     QMetaObject::invokeMethod(owner, [owner = owner] { owner->deliver(owner->run_); }, Qt::QueuedConnection);
 }
 
-// Decoded output travelling from the reader to the worker.
+// Decoded output travelling from the reader to the worker. The reader waits while the worker has
+// not taken what is there, so a child that writes faster than the owner reads is held up by the
+// full pipe instead of growing our memory.
 class TSyncString {
 public:
     void Add(const QString &text)
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        taken_.wait(lock, [this] { return value_.size() < kReaderTextLimit || released_; });
         value_ += text;
     }
     QString Take()
     {
         std::lock_guard lock(mutex_);
+        taken_.notify_all();
         return std::exchange(value_, QString());
+    }
+    // Lets a waiting Add through for good: the reader is being stopped.
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        taken_.notify_all();
     }
 
 private:
     std::mutex mutex_;
+    std::condition_variable taken_;
     QString value_;
+    bool released_ = false;
 };
 
 // Reads the child's output pipe in pieces of at most 1024 bytes until the end of the data or
@@ -190,6 +211,7 @@ public:
     {
         stop_ = true;
         signalEvent(wake_.get());
+        text_.Release();
         if (thread_.joinable())
             thread_.join();
     }
@@ -565,6 +587,7 @@ void TDosCommand::Execute()
     run->onTerminateProcess = OnTerminateProcess;
 
     lines_.clear();
+    linesCharacters_ = 0;
     exitCode_ = 0;
     processInformation_ = {};
     endStatus_ = esStill_Active;
@@ -599,6 +622,7 @@ void TDosCommand::deliver(const std::shared_ptr<Run> &current)
     {
         std::lock_guard lock(run->outboxMutex);
         events.swap(run->outbox);
+        run->outboxCharacters = 0;
         run->deliveryPosted = false;
         finished = run->finished;
         run->outboxDrained.notify_all();
@@ -620,7 +644,7 @@ void TDosCommand::deliver(const std::shared_ptr<Run> &current)
             break;
         case Event::Line:
             if (event.type == otEntireLine) {
-                lines_.append(event.text);
+                keepLine(event.text);
                 if (OutputLines)
                     OutputLines->append(event.text);
             }
@@ -642,6 +666,14 @@ void TDosCommand::deliver(const std::shared_ptr<Run> &current)
     }
     if (finished)
         endReport(run);
+}
+
+void TDosCommand::keepLine(const QString &line)
+{
+    lines_.append(line);
+    linesCharacters_ += line.size();
+    while (lines_.size() > 1 && (lines_.size() > kMaxKeptLines || linesCharacters_ > kMaxKeptCharacters))
+        linesCharacters_ -= lines_.takeFirst().size();
 }
 
 void TDosCommand::endReport(const std::shared_ptr<Run> &run)

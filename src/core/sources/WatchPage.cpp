@@ -113,6 +113,7 @@ WatchPageInfo fetchWatchPageMetadata(const AppFolders &folders, const SiteAddres
         getter.WaitThread = true;
         getter.UseCache = false;
         getter.FileName = copy.path();
+        getter.MaxSize = kWatchPageSizeLimit;
         getter.URL = watchUrl(sites, videoId) + QStringLiteral("&yt=") + encodeVideoId(videoId);
         getter.GetFile();
         getter.Abort();

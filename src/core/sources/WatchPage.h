@@ -29,6 +29,9 @@ QString decodeTitleEntities(QString title);
 // "~" + six random digits + ".tmp".
 QString temporaryPageName();
 
-// Fetches the page into a temporary copy in the cache folder (waiting in the event loop), reads
+// A watch page is a few hundred kilobytes; a longer answer is refused.
+inline constexpr qint64 kWatchPageSizeLimit = 8 * 1024 * 1024;
+
+// Fetches the page, at most kWatchPageSizeLimit bytes, into a temporary copy in the cache folder (waiting in the event loop), reads
 // it and deletes the copy on every path.
 WatchPageInfo fetchWatchPageMetadata(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId);

@@ -1,0 +1,160 @@
+#include "FuzzReaders.h"
+
+#include "formats/FormatCatalogue.h"
+#include "formats/FormatProbe.h"
+#include "history/HistoryStore.h"
+#include "history/Thumbnail.h"
+#include "platform/TextLines.h"
+#include "process/CommandLineSplit.h"
+#include "process/ConsoleRuns.h"
+#include "process/LineCutter.h"
+#include "settings/IniDocument.h"
+#include "settings/LanguageFiles.h"
+#include "settings/LanguageKeys.h"
+#include "sources/LinkRecognition.h"
+#include "sources/WatchPage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A broken promise of a reader is a crash the fuzzer reports like any other.
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+QString asText(const QByteArray &input)
+{
+    return QString::fromUtf8(input);
+}
+
+void feedLinkRecognition(const QByteArray &input)
+{
+    const QString text = asText(input);
+    const std::optional<VideoRef> ref = recognizeLink(text);
+    if (ref) {
+        require(!ref->id.isEmpty());
+        CanonicalLink(*ref);
+    }
+    DecodeUrlText(text);
+}
+
+// Arguments, one per line, must come back unchanged from the command line made of them: outside
+// data in an argument never becomes another argument.
+void feedCommandLine(const QByteArray &input)
+{
+    const QString text = asText(input);
+    splitCommandLine(text);
+    const QStringList arguments = QStringList{QStringLiteral("program")} + text.split(u'\n');
+    require(splitCommandLine(joinCommandLine(arguments)) == arguments);
+}
+
+// Configuration and language files.
+void feedIniDocument(const QByteArray &input)
+{
+    const IniDocument document = IniDocument::parse(input);
+    for (const LanguageKey &key : languageKeys())
+        document.value(QStringLiteral("Textos"), key.name);
+    document.value(QStringLiteral("General"), QStringLiteral("Idioma"));
+    const QByteArray written = document.serialize();
+    IniDocument::parse(written).serialize();
+}
+
+// The history file as the store meets it: read for display, searched, and added to.
+void feedHistoryStore(const QByteArray &input)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Historial.vlf"));
+    QFile file(path);
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    require(file.write(input) == input.size());
+    file.close();
+    HistoryStore store(path);
+    const QList<HistoryEntry> entries = store.read();
+    require(entries.size() <= kHistoryLimit);
+    for (const HistoryEntry &entry : entries)
+        require(!entry.id.isEmpty() && !entry.title.isEmpty() && !entry.id.contains(u'>'));
+    store.search(QStringLiteral("a"));
+    store.search(QStringLiteral("https://youtu.be/ABCDEFGHIJK"));
+    store.AgregarEnHistorial(QStringLiteral("ABCDEFGHIJK"), QStringLiteral("title"));
+    store.promote(QStringLiteral("ABCDEFGHIJK"));
+}
+
+void feedWatchPage(const QByteArray &input)
+{
+    const QStringList lines = splitLines(IniDocument::decode(input));
+    parseWatchPage(lines, QStringLiteral("ABCDEFGHIJK"));
+    parseWatchPage(lines, QString());
+}
+
+// The extractor's listing, decoded like the probe's captured output, into variant rows.
+void feedFormatListing(const QByteArray &input)
+{
+    const QStringList lines = decodeConsoleOutput(input);
+    for (const QString &language : {QStringLiteral("es"), QString()}) {
+        const QList<FormatEntry> rows =
+            buildVariantRows(lines, QStringLiteral("ABCDEFGHIJK"), QStringLiteral("A title"), !input.isEmpty() && (input.at(0) & 1) != 0, language);
+        for (const FormatEntry &row : rows)
+            require(!row.primarySelector.isEmpty() && !row.fileName.contains(u'/') && !row.secondarySelector.contains(u' '));
+    }
+    findFormat(lines, QStringLiteral("137"));
+}
+
+// Console output in pieces of the sizes a pipe gives: complete lines never hold a line end or a
+// NUL, and no line grows beyond the cut.
+void feedLineCutter(const QByteArray &input)
+{
+    if (input.isEmpty())
+        return;
+    const int pieceSize = 1 + static_cast<unsigned char>(input.at(0));
+    const QString text = asText(input.mid(1));
+    LineCutter cutter;
+    cutter.onLine = [](const QString &line, TOutputType) {
+        require(line.size() <= kMaxLineLength);
+        require(!line.contains(u'\r') && !line.contains(u'\n') && !line.contains(QChar(0)));
+    };
+    for (qsizetype at = 0; at < text.size(); at += pieceSize)
+        cutter.cut(text.mid(at, pieceSize));
+    cutter.finish();
+}
+
+// Hostile pictures: fitted into the history's box and the analysis's box.
+void feedThumbnail(const QByteArray &input)
+{
+    for (const QSize box : {QSize(320, 180), QSize(48, 27)}) {
+        if (const std::optional<QImage> picture = scalePictureIntoBox(input, box.width(), box.height(), Qt::black))
+            require(picture->size() == box);
+    }
+}
+
+} // namespace
+
+const std::vector<FuzzReader> &fuzzReaders()
+{
+    static const std::vector<FuzzReader> readers = {
+        {"link_recognition", feedLinkRecognition},
+        {"command_line", feedCommandLine},
+        {"ini_document", feedIniDocument},
+        {"history_store", feedHistoryStore},
+        {"watch_page", feedWatchPage},
+        {"format_listing", feedFormatListing},
+        {"line_cutter", feedLineCutter},
+        {"thumbnail", feedThumbnail},
+    };
+    return readers;
+}
+
+const FuzzReader *findFuzzReader(const char *name)
+{
+    for (const FuzzReader &reader : fuzzReaders()) {
+        if (std::strcmp(reader.name, name) == 0)
+            return &reader;
+    }
+    return nullptr;
+}
