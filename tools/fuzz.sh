@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build-fuzz/) and runs each reader of outside text for
-# SECONDS seconds (default 600). New inputs go to build-fuzz/corpus/<reader>/, which is searched
-# first; the seed folders after it are only read. A crash or a slow input fails the run and is
+# tools/fuzz.sh [SECONDS [READER...]]: builds the libFuzzer targets with clang (build-fuzz/) and
+# runs each reader of outside text, or only the READERs named, for SECONDS seconds (default 600).
+# New inputs go to build-fuzz/corpus/<reader>/, which is searched first; the seed folders after
+# it are only read. A crash or a slow input fails the run and is
 # left in build-fuzz/artifacts/<reader>/: fix it and keep it in fuzz/regressions/<reader>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
+shift || true
+only=("$@")
 folder=build-fuzz
 corpus=../shared/corpus
 
@@ -26,10 +29,19 @@ seeds_for() {
   esac
 }
 
+# Watch pages are up to a megabyte; every other kind of input is small.
+max_len_for() {
+  case $1 in
+    watch_page) echo 1048576 ;;
+    *) echo 65536 ;;
+  esac
+}
+
 failed=()
 for program in "$folder"/fuzz/fuzz_*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   reader=${program##*/fuzz_}
+  [ ${#only[@]} -eq 0 ] || [[ " ${only[*]} " == *" $reader "* ]] || continue
   scratch=$folder/corpus/$reader
   artifacts=$folder/artifacts/$reader
   mkdir -p "$scratch" "$artifacts"
@@ -43,7 +55,7 @@ for program in "$folder"/fuzz/fuzz_*; do
   echo "== fuzz $reader for ${seconds}s"
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0 \
-    "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+    "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len_for "$reader")" \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$scratch" "${seeds[@]}" \
       >"$artifacts/log.txt" 2>&1; then
     failed+=("$reader")

@@ -11,7 +11,8 @@
 QStringList EjecutarConsola(const QString &commandLine);
 
 // The same with a bound on what is kept: once the output reaches captureLimit bytes the child is
-// ended, and only the complete lines within the limit are returned.
+// ended, and only the complete lines within the limit, kMaxCapturedLines at most, are returned.
+inline constexpr qsizetype kMaxCapturedLines = 100000;
 QStringList EjecutarConsola(const QString &commandLine, qint64 captureLimit);
 
 // Runs a command and waits for its end; nothing is captured.

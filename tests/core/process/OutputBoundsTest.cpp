@@ -137,6 +137,13 @@ TEST(OutputBounds, ConsoleRunKeepsCompleteLinesWithinItsLimit)
     EXPECT_EQ(lines.last(), QStringLiteral("line %1").arg(lines.size() - 1)); // whole lines only
 }
 
+TEST(OutputBounds, ConsoleRunKeepsAtMost100000Lines)
+{
+    const QStringList lines = EjecutarConsola(helper({u"lines"_qs, u"150000"_qs}), kProbeOutputLimit);
+    ASSERT_EQ(lines.size(), kMaxCapturedLines);
+    EXPECT_EQ(lines.last(), QStringLiteral("line %1").arg(kMaxCapturedLines - 1));
+}
+
 TEST(OutputBounds, ConsoleRunEndsAChildThatPrintsWithoutEnd)
 {
     // 1 GiB without a line end: the child is ended at the limit, and no partial line is kept.
