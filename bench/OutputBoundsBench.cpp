@@ -1,9 +1,8 @@
 // Memory a console run takes above idle while a child floods it: 1 GiB without a line end, and
-// 10 million short lines. Our console runner (as the download window uses it) and the probe's
-// capture run side by side with a reference reader that drops everything it reads, which shows
+// 10 million short lines. Our console runner (as the download window uses it) and the analysis's
+// probe run side by side with a reference reader that drops everything it reads, which shows
 // the floor. The goal: every case of ours within 64 MiB above idle.
-#include "formats/FormatProbe.h"
-#include "process/ConsoleRuns.h"
+#include "process/ConsoleCapture.h"
 #include "process/DosCommand.h"
 
 #include <QCoreApplication>
@@ -75,9 +74,16 @@ void runnerRun(const QString &commandLine)
     std::printf("  runner: %ld lines reported, %lld kept\n", lines, static_cast<long long>(command.Lines().size()));
 }
 
+// The analysis's probe: the capture and the lines read from it.
 void probeRun(const QString &commandLine)
 {
-    const QStringList lines = EjecutarConsola(commandLine, kProbeOutputLimit);
+    ConsoleCapture probe;
+    QEventLoop loop;
+    probe.OnFinished = [&loop](ConsoleCapture *) { loop.quit(); };
+    if (!probe.Start(commandLine))
+        return;
+    loop.exec();
+    const QStringList lines = probe.OutputLines();
     std::printf("  probe capture: %lld lines kept\n", static_cast<long long>(lines.size()));
 }
 

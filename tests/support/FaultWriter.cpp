@@ -22,8 +22,8 @@ int report(bool ok)
     return ok ? 0 : 1;
 }
 
-// The direct download's transfer: the body into a file, success only when OnDoneFile reports it.
-int download(const QString &url, const QString &path)
+// A transfer into a file, success only when OnDoneFile reports it.
+bool fetchInto(const QString &url, const QString &path)
 {
     THTTPGet getter;
     bool done = false;
@@ -33,7 +33,23 @@ int download(const QString &url, const QString &path)
     getter.URL = url;
     getter.FileName = path;
     getter.GetFile();
-    return report(done && getter.LastResult());
+    return done && getter.LastResult();
+}
+
+// The analysis's thumbnail: fetched under a temporary name in the thumbnail folder, then put in
+// its place.
+bool fetchThumbnail(const QString &folder, const QString &imageBase, const QString &videoId)
+{
+    SiteAddresses sites;
+    sites.imageBase = imageBase;
+    AppFolders folders;
+    folders.thumbnailFolder = folder;
+    const QString fetched = folder + QStringLiteral("~fetched.tmp");
+    if (!fetchInto(thumbnailUrl(sites, videoId, false), fetched)) {
+        QFile::remove(fetched);
+        return false;
+    }
+    return placeFetchedThumbnail(fetched, cachedThumbnailPath(folders, videoId), false);
 }
 
 } // namespace
@@ -67,15 +83,9 @@ int main(int argc, char **argv)
         const QList<HistoryEntry> entries = history.search(arguments.at(2));
         return report(!entries.isEmpty() && entries.first().id == arguments.at(1));
     }
-    if (mode == QLatin1String("thumbnail") && arguments.size() == 3) {
-        AppFolders folders;
-        folders.thumbnailFolder = arguments.at(0);
-        SiteAddresses sites;
-        sites.imageBase = arguments.at(1);
-        fetchThumbnailIfMissing(folders, sites, arguments.at(2), false);
-        return report(QFile::exists(cachedThumbnailPath(folders, arguments.at(2))));
-    }
+    if (mode == QLatin1String("thumbnail") && arguments.size() == 3)
+        return report(fetchThumbnail(arguments.at(0), arguments.at(1), arguments.at(2)));
     if (mode == QLatin1String("download") && arguments.size() == 2)
-        return download(arguments.at(0), arguments.at(1));
+        return report(fetchInto(arguments.at(0), arguments.at(1)));
     return 2;
 }

@@ -2,13 +2,17 @@
 
 #include "app/FrmVellora.h"
 #include "devsupport/LoopbackHttpServer.h"
+#include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
+#include "settings/LanguageKeys.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +75,15 @@ void settle(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Lets the event loop run until the condition holds, for at most the given time.
+void settleUntil(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds)
+        settle(20);
 }
 
 bool save(QWidget &window, const QString &folder, const QString &name)
@@ -146,19 +159,20 @@ int screenshotsCommand(const QStringList &args)
         saved &= save(window, out, QStringLiteral("1-start") + suffix);
 
         QTimer::singleShot(600, &window, [&] { saved &= save(window, out, QStringLiteral("2-analysing") + suffix); });
-        window.EdtEnlace->setText(QStringLiteral("https://youtu.be/") + QLatin1String(kVideoId));
-        window.analyseLink(window.EdtEnlace->text(), LinkInput::Typed);
+        window.ui().EdtEnlace->setText(QStringLiteral("https://youtu.be/") + QLatin1String(kVideoId));
+        window.analyseLink(window.ui().EdtEnlace->text(), LinkInput::Typed);
+        settleUntil([&window] { return !window.analysis().IsRunning(); }, 10000);
         settle(50);
         saved &= save(window, out, QStringLiteral("3-variants") + suffix);
 
-        window.showMessage(window.text(QStringLiteral("MessagePanel_URLInvalida")), 2);
+        window.showMessage(window.text(Key::MessagePanel_URLInvalida), 2);
         settle(500);
         saved &= save(window, out, QStringLiteral("4-message") + suffix);
 
-        window.BtnHistorial->click();
+        window.ui().BtnHistorial->click();
         settle(50);
         saved &= save(window, out, QStringLiteral("5-history") + suffix);
-        window.hideHistoryDropDown();
+        window.historyDropDown().hide();
     }
     setMessageBoxHandler({});
     setShellHandler({});

@@ -5,12 +5,17 @@
 
 #include <QString>
 
-// The analysis's thumbnail: thumbnail folder + id + ".jpg". When it is not cached yet it is
-// fetched (waiting in the event loop): the maximum-resolution picture, fitted to 320 x 180 and
-// saved back, or the medium one as it comes. A failed fetch leaves no file behind.
-// A thumbnail is tens of kilobytes; a longer answer is refused.
+// The analysis's thumbnail: thumbnail folder + id + ".jpg".
+// A thumbnail is tens of kilobytes; a fetch of a longer one fails.
 inline constexpr qint64 kThumbnailSizeLimit = 8 * 1024 * 1024;
 
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId);
-void fetchThumbnailIfMissing(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId,
-                             bool maxresAvailable);
+
+// The maximum-resolution picture when the page offers one, otherwise the medium one.
+QString thumbnailUrl(const SiteAddresses &sites, const QString &videoId, bool maxresAvailable);
+
+// Puts a fetched picture in its place under the final name, only when it decodes: the
+// maximum-resolution picture fitted to 320 x 180, the medium one as it came. The fetched file
+// is gone afterwards in every case, so a truncated or foreign file never stands as a
+// thumbnail.
+bool placeFetchedThumbnail(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable);

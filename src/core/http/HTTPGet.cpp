@@ -338,8 +338,20 @@ void THTTPGet::start(bool toFile)
     QEventLoop loop;
     connect(this, &THTTPGet::requestEnded, &loop, &QEventLoop::quit);
     connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    while (alive && request_ == request)
-        loop.exec();
+    while (alive && request_ == request) {
+        if (loop.exec() < 0) {
+            // The application is quitting and event loops return at once: waiting on could
+            // only spin, so the transfer is given up.
+            Abort();
+            {
+                std::lock_guard ownerLock(request->ownerMutex);
+                request->owner = nullptr;
+            }
+            result_ = false;
+            request_.reset();
+            return;
+        }
+    }
 }
 
 void THTTPGet::Abort()

@@ -15,26 +15,25 @@ void serviceEventLoop()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Cuts captured output after its last complete line within the byte limit, and after the
-// kMaxCapturedLines-th line: many short lines take far more memory as texts than as bytes.
-void keepCompleteLines(QByteArray &captured, qint64 captureLimit)
+} // namespace
+
+// Many short lines take far more memory as texts than as bytes, hence the count as well.
+QByteArray completeCapturedLines(const QByteArray &captured, bool cutAtLimit)
 {
-    if (captured.size() > captureLimit) {
-        captured.truncate(captureLimit);
-        captured.truncate(qMax(captured.lastIndexOf('\n'), captured.lastIndexOf('\r')) + 1);
-    }
+    QByteArray kept = captured;
+    if (cutAtLimit)
+        kept.truncate(qMax(kept.lastIndexOf('\n'), kept.lastIndexOf('\r')) + 1);
     qsizetype lines = 0;
-    for (qsizetype i = 0; i < captured.size(); ++i) {
-        const char c = captured.at(i);
-        const bool lineEnd = c == '\n' || (c == '\r' && (i + 1 == captured.size() || captured.at(i + 1) != '\n'));
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const char c = kept.at(i);
+        const bool lineEnd = c == '\n' || (c == '\r' && (i + 1 == kept.size() || kept.at(i + 1) != '\n'));
         if (lineEnd && ++lines == kMaxCapturedLines) {
-            captured.truncate(i + 1);
-            return;
+            kept.truncate(i + 1);
+            break;
         }
     }
+    return kept;
 }
-
-} // namespace
 
 QStringList decodeConsoleOutput(const QByteArray &bytes)
 {
@@ -78,9 +77,11 @@ QStringList EjecutarConsola(const QString &commandLine, qint64 captureLimit)
     app.Execute(commandLine, QString());
     pipe.CloseWriteHandle();
     pipe.CopyToStream(buffer);
-    if (captureLimit >= 0)
-        keepCompleteLines(captured, captureLimit);
-    return decodeConsoleOutput(captured);
+    if (captureLimit < 0)
+        return decodeConsoleOutput(captured);
+    const bool cut = captured.size() > captureLimit;
+    captured.truncate(captureLimit);
+    return decodeConsoleOutput(completeCapturedLines(captured, cut));
 }
 
 void EjecutarAplicacion(const QString &commandLine)

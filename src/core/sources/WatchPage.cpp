@@ -1,12 +1,9 @@
 #include "sources/WatchPage.h"
 
-#include "http/HTTPGet.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextLines.h"
 #include "settings/IniDocument.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -33,19 +30,6 @@ QString firstValue(const QStringList &lines, const std::function<QString(const Q
     }
     return {};
 }
-
-// Deletes the page copy whatever way the reading ends.
-class TemporaryCopy {
-public:
-    explicit TemporaryCopy(QString path) : path_(std::move(path)) {}
-    ~TemporaryCopy() { QFile::remove(path_); }
-    TemporaryCopy(const TemporaryCopy &) = delete;
-    TemporaryCopy &operator=(const TemporaryCopy &) = delete;
-    const QString &path() const { return path_; }
-
-private:
-    QString path_;
-};
 
 } // namespace
 
@@ -103,23 +87,15 @@ QString temporaryPageName()
     return name + QStringLiteral(".tmp");
 }
 
-WatchPageInfo fetchWatchPageMetadata(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId)
+QString watchPageAddress(const SiteAddresses &sites, const QString &videoId)
 {
-    if (!ensurePrivateFolder(folders.cacheFolder))
-        return {};
-    TemporaryCopy copy(folders.cacheFolder + temporaryPageName());
-    {
-        THTTPGet getter;
-        getter.WaitThread = true;
-        getter.UseCache = false;
-        getter.FileName = copy.path();
-        getter.MaxSize = kWatchPageSizeLimit;
-        getter.URL = watchUrl(sites, videoId) + QStringLiteral("&yt=") + encodeVideoId(videoId);
-        getter.GetFile();
-        getter.Abort();
-    }
+    return watchUrl(sites, videoId) + QStringLiteral("&yt=") + encodeVideoId(videoId);
+}
+
+WatchPageInfo readWatchPageCopy(const QString &path, const QString &videoId)
+{
     QByteArray bytes;
-    if (!readWholeFile(copy.path(), bytes))
+    if (!readWholeFile(path, bytes))
         return {};
     return parseWatchPage(splitLines(IniDocument::decode(bytes)), videoId);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/AppFolders.h"
 #include "sources/SiteAddresses.h"
 
 #include <QString>
@@ -29,9 +28,11 @@ QString decodeTitleEntities(QString title);
 // "~" + six random digits + ".tmp".
 QString temporaryPageName();
 
-// A watch page is a few hundred kilobytes; a longer answer is refused.
+// A watch page is a few hundred kilobytes; a fetch of a longer one fails.
 inline constexpr qint64 kWatchPageSizeLimit = 8 * 1024 * 1024;
 
-// Fetches the page, at most kWatchPageSizeLimit bytes, into a temporary copy in the cache folder (waiting in the event loop), reads
-// it and deletes the copy on every path.
-WatchPageInfo fetchWatchPageMetadata(const AppFolders &folders, const SiteAddresses &sites, const QString &videoId);
+// The address the page is fetched from.
+QString watchPageAddress(const SiteAddresses &sites, const QString &videoId);
+
+// Reads a fetched copy of the page; empty values when it cannot be read.
+WatchPageInfo readWatchPageCopy(const QString &path, const QString &videoId);

@@ -6,6 +6,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
+#include "platform/SessionPlatform.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -39,6 +40,8 @@ int refuseUnsupportedSystem(const OsVersion &os)
 
 int runVellora(int argc, char **argv)
 {
+    if (const QByteArray platform = preferredQtPlatform(currentSessionDisplays()); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     QApplication application(argc, argv);
     QApplication::setApplicationName(ProductInfo::kName);
     QApplication::setApplicationVersion(ProductInfo::kVersion);

@@ -1,10 +1,7 @@
-#include "app/ThumbnailCache.h"
 #include "devsupport/LoopbackHttpServer.h"
 #include "http/HTTPGet.h"
-#include "sources/WatchPage.h"
 #include "support/TestFolders.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -64,35 +61,6 @@ TEST(FetchLimits, BodyLongerThanTheLimitFailsAndLeavesNoFile)
             EXPECT_FALSE(QFile::exists(path));
         }
     }
-}
-
-TEST(FetchLimits, WatchPageAbove8MiBIsRefused)
-{
-    TestFolders world;
-    LoopbackHttpServer server;
-    const QByteArray title = "<meta name=\"title\" content=\"Huge\">\n";
-    server.route("/watch", {200, title + QByteArray(kWatchPageSizeLimit, ' '), false});
-    SiteAddresses sites;
-    sites.watchBase = server.base();
-    EXPECT_EQ(fetchWatchPageMetadata(world.folders(), sites, u"ABCDEFGHIJK"_qs), WatchPageInfo());
-    EXPECT_TRUE(QDir(world.folders().cacheFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-
-    server.route("/watch", {200, title + QByteArray(kWatchPageSizeLimit - title.size(), ' '), false});
-    EXPECT_EQ(fetchWatchPageMetadata(world.folders(), sites, u"ABCDEFGHIJK"_qs).title, u"Huge"_qs);
-}
-
-TEST(FetchLimits, ThumbnailAbove8MiBIsRefused)
-{
-    TestFolders world;
-    LoopbackHttpServer server;
-    server.route("/vi/ABCDEFGHIJK/mqdefault.jpg", {200, QByteArray(kThumbnailSizeLimit + 1, 'j')});
-    server.route("/vi/BCDEFGHIJKL/mqdefault.jpg", {200, QByteArray(kThumbnailSizeLimit, 'j')});
-    SiteAddresses sites;
-    sites.imageBase = server.base();
-    fetchThumbnailIfMissing(world.folders(), sites, u"ABCDEFGHIJK"_qs, false);
-    EXPECT_FALSE(QFile::exists(cachedThumbnailPath(world.folders(), u"ABCDEFGHIJK"_qs)));
-    fetchThumbnailIfMissing(world.folders(), sites, u"BCDEFGHIJKL"_qs, false);
-    EXPECT_EQ(QFile(cachedThumbnailPath(world.folders(), u"BCDEFGHIJKL"_qs)).size(), kThumbnailSizeLimit);
 }
 
 } // namespace

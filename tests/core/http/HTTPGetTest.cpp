@@ -3,6 +3,7 @@
 #include "devsupport/LoopbackHttpServer.h"
 #include "support/TestFolders.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -293,6 +294,21 @@ TEST_F(HTTPGetTest, WaitingFetchKeepsTheEventLoopServiced)
     EXPECT_EQ(events.ends, 1); // the end report has run when GetFile returns
     EXPECT_EQ(events.log.last(), u"done 6000"_qs);
     EXPECT_GE(ticks, 10);
+}
+
+TEST_F(HTTPGetTest, WaitingFetchEndsWhenTheApplicationQuits)
+{
+    server.route("/silent", HttpRoute{.silent = true});
+    auto getter = getterFor(u"/silent"_qs);
+    getter->WaitThread = true;
+    // Quitting leaves every event loop returning at once; the wait must give up, not spin.
+    QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+    getter->GetFile();
+    EXPECT_FALSE(getter->LastResult());
+    EXPECT_FALSE(getter->IsBusy());
+    // Event loops of the later tests run again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(HTTPGetTest, StringRequest)

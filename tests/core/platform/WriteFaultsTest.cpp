@@ -1,10 +1,13 @@
 #include "support/TestFolders.h"
 
 #include "devsupport/LoopbackHttpServer.h"
+#include "history/Thumbnail.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,18 @@ QStringList namesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// A picture whose JPEG is well above the full disk's 4096 bytes.
+QByteArray noisyJpeg()
+{
+    QImage picture(320, 180, QImage::Format_RGB888);
+    QRandomGenerator random(18);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, random.generate() & 0xFFFFFF);
+    }
+    return encodeJpeg(picture);
+}
+
 struct WorldWithOldFiles {
     WorldWithOldFiles()
     {
@@ -43,7 +58,7 @@ struct WorldWithOldFiles {
         writeFile(data + u"Historial.vlf"_qs, historyBytes);
         writeFile(data + u"Earlier.mp4"_qs, earlierDownload);
         QDir().mkpath(data + u"Miniaturas/"_qs);
-        server.route("/vi/ABCDEFGHIJK/mqdefault.jpg", {200, QByteArray(20000, 'j')});
+        server.route("/vi/ABCDEFGHIJK/mqdefault.jpg", {200, noisyJpeg()});
         server.route("/video.mp4", {200, QByteArray(20000, 'v')});
         // The unprivileged writer must reach the folder, not write to it.
         QFile::setPermissions(world.root(), QFile::permissions(world.root()) | QFile::ReadOther | QFile::ExeOther);

@@ -1,5 +1,6 @@
 #include "formats/FormatProbe.h"
 #include "process/CommandLineSplit.h"
+#include "process/ConsoleCapture.h"
 #include "process/ConsoleRuns.h"
 #include "process/DosCommand.h"
 #include "process/LineCutter.h"
@@ -149,6 +150,37 @@ TEST(OutputBounds, ConsoleRunEndsAChildThatPrintsWithoutEnd)
     // 1 GiB without a line end: the child is ended at the limit, and no partial line is kept.
     EXPECT_TRUE(EjecutarConsola(helper({u"stream"_qs, u"1073741824"_qs}), kSmallCaptureLimit).isEmpty());
     EXPECT_EQ(kProbeOutputLimit, 8 * 1024 * 1024);
+}
+
+// The analysis's probe: what it reads is cut at its limit, to complete lines, and to
+// 100,000 lines.
+QStringList probeLines(const QStringList &arguments, qsizetype outputLimit, bool &truncated)
+{
+    ConsoleCapture probe;
+    probe.OutputLimit = outputLimit;
+    bool ended = false;
+    probe.OnFinished = [&ended](ConsoleCapture *) { ended = true; };
+    EXPECT_TRUE(probe.Start(helper(arguments)));
+    EXPECT_TRUE(waitUntil([&ended] { return ended; }, 60000));
+    truncated = probe.Truncated();
+    return probe.OutputLines();
+}
+
+TEST(OutputBounds, AnalysisProbeKeepsAtMost100000Lines)
+{
+    bool truncated = true;
+    const QStringList lines = probeLines({u"lines"_qs, u"500000"_qs}, kProbeOutputLimit, truncated);
+    EXPECT_FALSE(truncated);
+    ASSERT_EQ(lines.size(), kMaxCapturedLines);
+    EXPECT_EQ(lines.last(), QStringLiteral("line %1").arg(kMaxCapturedLines - 1));
+}
+
+TEST(OutputBounds, AnalysisProbeDropsTheCutLine)
+{
+    bool truncated = false;
+    EXPECT_TRUE(probeLines({u"stream"_qs, u"4194304"_qs}, 1024 * 1024, truncated).isEmpty());
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(ConsoleCapture().OutputLimit, kProbeOutputLimit);
 }
 
 TEST(OutputBounds, ConsoleRunWithoutLimitKeepsEverything)

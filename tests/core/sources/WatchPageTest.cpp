@@ -1,7 +1,6 @@
 #include "sources/WatchPage.h"
 
 #include "platform/TextLines.h"
-#include "devsupport/LoopbackHttpServer.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -72,23 +71,6 @@ TEST(WatchPage, RealPages)
         ASSERT_FALSE(page.isEmpty());
         EXPECT_EQ(parse(page, c.id), c.expected);
     }
-}
-
-TEST(WatchPage, FetchedThroughATemporaryCopyThatIsRemoved)
-{
-    TestFolders world;
-    LoopbackHttpServer server;
-    server.route("/watch", {200, "<meta name=\"title\" content=\"Fetched\">\n"});
-    SiteAddresses sites;
-    sites.watchBase = server.base();
-    EXPECT_EQ(fetchWatchPageMetadata(world.folders(), sites, u"ABCDEFGHIJK"_qs).title, u"Fetched"_qs);
-    EXPECT_EQ(fetchWatchPageMetadata(world.folders(), sites, u"a b\"c"_qs).title, u"Fetched"_qs);
-    EXPECT_TRUE(server.lastRequestHead().startsWith("GET /watch?v=a%20b%22c&yt=a%20b%22c HTTP/1.1"));
-    EXPECT_TRUE(QDir(world.folders().cacheFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-
-    sites.watchBase = QStringLiteral("http://127.0.0.1:1");
-    EXPECT_EQ(fetchWatchPageMetadata(world.folders(), sites, u"ABCDEFGHIJK"_qs), WatchPageInfo());
-    EXPECT_TRUE(QDir(world.folders().cacheFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(WatchPage, TemporaryNames)

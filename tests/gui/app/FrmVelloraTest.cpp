@@ -1,4 +1,5 @@
 #include "app/FrmVellora.h"
+#include "app/MainWindowBehaviour.h"
 
 #include "support/TestFolders.h"
 
@@ -29,25 +30,25 @@ TEST(FrmVellora, CreatedWithCaptionSizesAndInitialLook)
     window.show();
 
     EXPECT_EQ(window.windowTitle(), u"Vellora 2025 v20.1.1.119"_qs);
-    EXPECT_EQ(window.Client->size(), QSize(511, 251));
-    EXPECT_EQ(window.Gauge1->size(), QSize(320, 2));
-    EXPECT_EQ(window.ImgThumbVideo->size(), QSize(320, 180));
-    EXPECT_EQ(window.Image2->size(), QSize(150, 150));
-    EXPECT_EQ(window.ImgBtnYTInfo->size(), QSize(16, 16));
-    EXPECT_TRUE(window.firstActivation);
+    EXPECT_EQ(window.ui().client->size(), QSize(511, 251));
+    EXPECT_EQ(window.ui().downloadProgressLine->size(), QSize(320, 2));
+    EXPECT_EQ(window.ui().ImgThumbVideo->size(), QSize(320, 180));
+    EXPECT_EQ(window.ui().busyPicture->size(), QSize(150, 150));
+    EXPECT_EQ(window.ui().ImgBtnYTInfo->size(), QSize(16, 16));
+    EXPECT_TRUE(window.behaviour().firstActivation);
     EXPECT_EQ(window.lastDownloadWindowPosition, QPoint(-1, -1));
     EXPECT_FALSE(window.downloadWindowOpen);
     EXPECT_FALSE(window.downloadRunning);
     EXPECT_FALSE(window.taskbarProgressAvailable);
     EXPECT_EQ(window.openDialogFolder, world.folders().documentsFolder);
 
-    EXPECT_FALSE(window.PnlVideo->isVisible());
-    EXPECT_FALSE(window.Image2->isVisible());
-    EXPECT_FALSE(window.Label3->isVisible());
-    EXPECT_TRUE(window.PnlInfoInicio->isVisible());
-    EXPECT_FALSE(window.PnlHistorial->isVisible());
-    EXPECT_TRUE(window.MnuDestFolder->isEnabled());
-    EXPECT_EQ(window.EdtEnlace->placeholderText(), u"Type or paste here a YouTube video link"_qs);
+    EXPECT_FALSE(window.ui().PnlVideo->isVisible());
+    EXPECT_FALSE(window.ui().busyPicture->isVisible());
+    EXPECT_FALSE(window.ui().busyStatus->isVisible());
+    EXPECT_TRUE(window.ui().PnlInfoInicio->isVisible());
+    EXPECT_FALSE(window.ui().PnlHistorial->isVisible());
+    EXPECT_TRUE(window.ui().MnuDestFolder->isEnabled());
+    EXPECT_EQ(window.ui().EdtEnlace->placeholderText(), u"Type or paste here a YouTube video link"_qs);
 }
 
 TEST(FrmVellora, MessagePanelParkedBelowTheClientArea)
@@ -55,23 +56,23 @@ TEST(FrmVellora, MessagePanelParkedBelowTheClientArea)
     TestFolders world;
     TFrmVellora window(environmentFor(world));
     window.show();
-    EXPECT_FALSE(window.PnlMsgs->isVisible());
-    EXPECT_EQ(window.PnlMsgs->geometry(), QRect(0, 251, 511, 25));
-    EXPECT_EQ(window.ImgMsg1->x(), 12);
-    EXPECT_EQ(window.LblMensaje->x(), 37);
-    EXPECT_EQ(window.BtnOcultar2->geometry().right() + 1, 511 - 10);
-    EXPECT_EQ(window.LblMensaje->geometry().right() + 1, window.BtnOcultar2->x() - 4);
+    EXPECT_FALSE(window.ui().PnlMsgs->isVisible());
+    EXPECT_EQ(window.ui().PnlMsgs->geometry(), QRect(0, 251, 511, 25));
+    EXPECT_EQ(window.ui().ImgMsg1->x(), 12);
+    EXPECT_EQ(window.ui().LblMensaje->x(), 37);
+    EXPECT_EQ(window.ui().BtnOcultar2->geometry().right() + 1, 511 - 10);
+    EXPECT_EQ(window.ui().LblMensaje->geometry().right() + 1, window.ui().BtnOcultar2->x() - 4);
 }
 
 TEST(FrmVellora, HistoryDropDownHangsUnderTheLinkBox)
 {
     TestFolders world;
     TFrmVellora window(environmentFor(world));
-    const int left = window.CoolBar1->x() + window.ToolBar1->x() + window.EdtEnlace->x();
-    const int top = window.ToolBar1->y() + window.EdtEnlace->y() + window.EdtEnlace->height() - 1;
-    EXPECT_EQ(window.PnlHistorial->pos(), QPoint(left, top));
-    EXPECT_EQ(window.PnlHistorial->width(), window.EdtEnlace->width());
-    EXPECT_EQ(window.BtnOcultar->geometry().right() + 1, window.Panel1->width() - 5);
+    const int left = window.ui().toolBarFrame->x() + window.ui().toolBar->x() + window.ui().EdtEnlace->x();
+    const int top = window.ui().toolBar->y() + window.ui().EdtEnlace->y() + window.ui().EdtEnlace->height() - 1;
+    EXPECT_EQ(window.ui().PnlHistorial->pos(), QPoint(left, top));
+    EXPECT_EQ(window.ui().PnlHistorial->width(), window.ui().EdtEnlace->width());
+    EXPECT_EQ(window.ui().BtnOcultar->geometry().right() + 1, window.ui().historyBar->width() - 5);
 }
 
 TEST(FrmVellora, MenusCarryTheirFormTexts)
@@ -82,44 +83,44 @@ TEST(FrmVellora, MenusCarryTheirFormTexts)
         QAction *action;
         const char16_t *text;
     } items[] = {
-        {window.MnuArchivo->menuAction(), u"File"},
-        {window.MnuSalir, u"Exit"},
-        {window.MnuOpciones->menuAction(), u"Options"},
-        {window.MnuIdioma->menuAction(), u"Idioma"},
-        {window.MnuDestFolder, u"Change Download Folder..."},
-        {window.MnuHistorial->menuAction(), u"History Manager"},
-        {window.MnuSiempreVisible, u"Always on Top"},
-        {window.MnuMinimizar, u"Minimizar en vez de salir"},
-        {window.MnuAyuda->menuAction(), u"Help"},
-        {window.MnuAcercaDe, u"About..."},
-        {window.PopItemMostrarAplicacion, u"Show"},
-        {window.PopItemSalir, u"Exit"},
+        {window.ui().MnuArchivo->menuAction(), u"File"},
+        {window.ui().MnuSalir, u"Exit"},
+        {window.ui().MnuOpciones->menuAction(), u"Options"},
+        {window.ui().MnuIdioma->menuAction(), u"Idioma"},
+        {window.ui().MnuDestFolder, u"Change Download Folder..."},
+        {window.ui().MnuHistorial->menuAction(), u"History Manager"},
+        {window.ui().MnuSiempreVisible, u"Always on Top"},
+        {window.ui().MnuMinimizar, u"Minimizar en vez de salir"},
+        {window.ui().MnuAyuda->menuAction(), u"Help"},
+        {window.ui().MnuAcercaDe, u"About..."},
+        {window.ui().PopItemMostrarAplicacion, u"Show"},
+        {window.ui().PopItemSalir, u"Exit"},
     };
     for (const auto &item : items)
         EXPECT_EQ(item.action->text(), QString::fromUtf16(item.text));
-    EXPECT_EQ(window.MnuSalir->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
-    EXPECT_EQ(window.MnuAcercaDe->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_TRUE(window.MnuSiempreVisible->isCheckable());
-    EXPECT_TRUE(window.MnuRecordarPosicionVentana->isCheckable());
-    EXPECT_TRUE(window.MnuMinimizar->isCheckable());
+    EXPECT_EQ(window.ui().MnuSalir->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    EXPECT_EQ(window.ui().MnuAcercaDe->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_TRUE(window.ui().MnuSiempreVisible->isCheckable());
+    EXPECT_TRUE(window.ui().MnuRecordarPosicionVentana->isCheckable());
+    EXPECT_TRUE(window.ui().MnuMinimizar->isCheckable());
 }
 
 TEST(FrmVellora, PrerequisiteEntriesAndStartHintFollowTheSystem)
 {
     TestFolders world;
     TFrmVellora seven(environmentFor(world, {6, 1, 7600}));
-    EXPECT_TRUE(seven.MnuW7SP1->isVisible());
-    EXPECT_TRUE(seven.MnuFirefox->isVisible());
-    EXPECT_FALSE(seven.MnuChrome->isVisible());
-    EXPECT_FALSE(seven.MnuCerts->isVisible());
-    EXPECT_EQ(seven.PnlInfoInicio->x(), 61);
+    EXPECT_TRUE(seven.ui().MnuW7SP1->isVisible());
+    EXPECT_TRUE(seven.ui().MnuFirefox->isVisible());
+    EXPECT_FALSE(seven.ui().MnuChrome->isVisible());
+    EXPECT_FALSE(seven.ui().MnuCerts->isVisible());
+    EXPECT_EQ(seven.ui().PnlInfoInicio->x(), 61);
 
     TFrmVellora current(environmentFor(world));
-    EXPECT_FALSE(current.MnuW7SP1->isVisible());
-    EXPECT_FALSE(current.MnuFirefox->isVisible());
-    EXPECT_TRUE(current.MnuChrome->isVisible());
-    EXPECT_TRUE(current.MnuKLite->isVisible());
-    EXPECT_NE(current.PnlInfoInicio->x(), 61);
+    EXPECT_FALSE(current.ui().MnuW7SP1->isVisible());
+    EXPECT_FALSE(current.ui().MnuFirefox->isVisible());
+    EXPECT_TRUE(current.ui().MnuChrome->isVisible());
+    EXPECT_TRUE(current.ui().MnuKLite->isVisible());
+    EXPECT_NE(current.ui().PnlInfoInicio->x(), 61);
 }
 
 TEST(FrmVellora, BroughtForwardRestoresFromMinimised)

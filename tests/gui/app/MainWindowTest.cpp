@@ -1,8 +1,10 @@
 // The main window end to end, offscreen: temporary folders, a loopback server for the watch
 // page and the thumbnails, and the fake extractor behind the application's launcher name.
 #include "app/FrmVellora.h"
+#include "app/MainWindowBehaviour.h"
 
 #include "devsupport/LoopbackHttpServer.h"
+#include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
 #include "platform/MessageBoxes.h"
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,12 @@
 namespace {
 
 const QString kVideo = u"TypicalVid1"_qs;
+
+// Analyses run on from the event loop; this waits for the running one to end.
+bool analysisEnds(TFrmVellora &window)
+{
+    return waitUntil([&window] { return !window.analysis().IsRunning(); }, 20000);
+}
 
 QByteArray thumbnailJpeg(int width, int height)
 {
@@ -93,8 +102,8 @@ protected:
     QStringList rowLabels(const TFrmVellora &window) const
     {
         QStringList labels;
-        for (int i = 0; i < window.LstFormatos->topLevelItemCount(); ++i)
-            labels << window.LstFormatos->topLevelItem(i)->text(0);
+        for (int i = 0; i < window.ui().LstFormatos->topLevelItemCount(); ++i)
+            labels << window.ui().LstFormatos->topLevelItem(i)->text(0);
         return labels;
     }
 
@@ -117,52 +126,54 @@ TEST_F(MainWindow, TypedLinkIsAnalysedIntoVariants)
     } during;
     QTimer observer;
     QObject::connect(&observer, &QTimer::timeout, [&] {
-        if (window->PnlInfoInicio->isVisible() && window->Image2->isVisible()) {
+        if (window->ui().PnlInfoInicio->isVisible() && window->ui().busyPicture->isVisible()) {
             during.busyShown = true;
-            during.boxDisabled = !window->EdtEnlace->isEnabled() && !window->BtnAnalizar->isEnabled()
-                && !window->MnuArchivo->menuAction()->isEnabled() && !window->PopItemSalir->isEnabled();
-            during.status = window->Label3->text();
+            during.boxDisabled = !window->ui().EdtEnlace->isEnabled() && !window->ui().BtnAnalizar->isEnabled()
+                && !window->ui().MnuArchivo->menuAction()->isEnabled() && !window->ui().PopItemSalir->isEnabled();
+            during.status = window->ui().busyStatus->text();
         }
     });
     observer.start(5);
 
-    QTest::keyClicks(window->EdtEnlace, u"  https://youtu.be/TypicalVid1?t=4  "_qs);
-    QTest::keyClick(window->EdtEnlace, Qt::Key_Return);
+    QTest::keyClicks(window->ui().EdtEnlace, u"  https://youtu.be/TypicalVid1?t=4  "_qs);
+    QTest::keyClick(window->ui().EdtEnlace, Qt::Key_Return);
+    ASSERT_TRUE(analysisEnds(*window));
     observer.stop();
 
     EXPECT_TRUE(during.busyShown);
     EXPECT_TRUE(during.boxDisabled);
     EXPECT_FALSE(during.status.isEmpty());
-    EXPECT_EQ(window->EdtEnlace->text(), u"https://www.youtube.com/watch?v=TypicalVid1"_qs);
-    EXPECT_TRUE(window->EdtEnlace->isEnabled());
-    EXPECT_TRUE(window->PnlVideo->isVisible());
-    EXPECT_FALSE(window->PnlInfoInicio->isVisible());
+    EXPECT_EQ(window->ui().EdtEnlace->text(), u"https://www.youtube.com/watch?v=TypicalVid1"_qs);
+    EXPECT_TRUE(window->ui().EdtEnlace->isEnabled());
+    EXPECT_TRUE(window->ui().PnlVideo->isVisible());
+    EXPECT_FALSE(window->ui().PnlInfoInicio->isVisible());
     EXPECT_EQ(window->currentVideoId, kVideo);
     const QStringList labels = rowLabels(*window);
     ASSERT_EQ(labels.size(), 26);
     EXPECT_EQ(labels.first(), u" MKV 2160p 4K"_qs);
     EXPECT_EQ(labels.at(2), u" MP4 1080p FHD"_qs);
     EXPECT_EQ(labels.last(), u" 3GP 144p"_qs);
-    EXPECT_EQ(window->LblTituloVideo->text(), u" Fish & Chips"_qs);
-    const QString hint = window->ImgThumbVideo->toolTip();
+    EXPECT_EQ(window->ui().LblTituloVideo->text(), u" Fish & Chips"_qs);
+    const QString hint = window->ui().ImgThumbVideo->toolTip();
     EXPECT_TRUE(hint.startsWith(u" Fish & Chips \n\n "_qs)) << qPrintable(hint);
     EXPECT_TRUE(hint.contains(u"1:02:05"_qs));
     EXPECT_TRUE(hint.contains(u"1,234,567"_qs));
     EXPECT_TRUE(hint.contains(u"2019-05-03"_qs));
     EXPECT_FALSE(hint.contains(u"2019-05-03T"_qs));
     EXPECT_TRUE(hint.endsWith(u"https://www.youtube.com/watch?v=TypicalVid1 \n"_qs));
-    EXPECT_EQ(window->Gauge1->toolTip(), hint);
+    EXPECT_EQ(window->ui().downloadProgressLine->toolTip(), hint);
 
     // The thumbnail was fetched, fitted to 320 x 180 and cached.
     const QString cached = world.folders().thumbnailFolder + kVideo + u".jpg"_qs;
     const std::optional<QImage> picture = scalePictureIntoBox(readFile(cached), 320, 180, Qt::black);
     ASSERT_TRUE(picture);
     EXPECT_EQ(QImage::fromData(readFile(cached)).size(), QSize(320, 180));
-    EXPECT_EQ(window->ImgThumbVideo->pixmap().size(), QSize(320, 180));
+    EXPECT_EQ(window->ui().ImgThumbVideo->pixmap().size(), QSize(320, 180));
     EXPECT_EQ(server.requests("/vi/TypicalVid1/maxresdefault.jpg"), 1);
 
     // Analysing again uses the cached thumbnail.
     window->analyseLink(u"https://www.youtube.com/watch?v=TypicalVid1"_qs, LinkInput::Typed);
+    ASSERT_TRUE(analysisEnds(*window));
     EXPECT_EQ(server.requests("/vi/TypicalVid1/maxresdefault.jpg"), 1);
     EXPECT_EQ(rowLabels(*window).size(), 26);
 }
@@ -171,10 +182,11 @@ TEST_F(MainWindow, DemoLinkKeepsItsTitleWithoutThePage)
 {
     environment.sites.watchBase = u"http://127.0.0.1:1"_qs;
     auto window = openWindow();
-    QTest::mouseClick(window->Image1, Qt::LeftButton);
-    EXPECT_TRUE(window->PnlVideo->isVisible());
-    EXPECT_EQ(window->LblTituloVideo->text(), u" La Patagonia - Chile"_qs);
-    EXPECT_EQ(window->EdtEnlace->text(), u"https://www.youtube.com/watch?v=TwAjWaBFosg"_qs);
+    QTest::mouseClick(window->ui().demoLinkPicture, Qt::LeftButton);
+    ASSERT_TRUE(analysisEnds(*window));
+    EXPECT_TRUE(window->ui().PnlVideo->isVisible());
+    EXPECT_EQ(window->ui().LblTituloVideo->text(), u" La Patagonia - Chile"_qs);
+    EXPECT_EQ(window->ui().EdtEnlace->text(), u"https://www.youtube.com/watch?v=TwAjWaBFosg"_qs);
     // No mq thumbnail on the server: no file is left in the thumbnail folder.
     EXPECT_FALSE(QFileInfo::exists(world.folders().thumbnailFolder + u"TwAjWaBFosg.jpg"_qs));
 }
@@ -195,16 +207,17 @@ TEST_F(MainWindow, MessagesForWhatCannotBeAnalysed)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        window->EdtEnlace->setText(c.typed);
-        window->analyseLink(window->EdtEnlace->text(), LinkInput::Typed);
-        EXPECT_EQ(window->LblMensaje->text(), c.message);
-        EXPECT_TRUE(window->PnlMsgs->isVisible());
-        EXPECT_EQ(window->ImgMsg2->isVisibleTo(window->PnlMsgs), c.warning);
-        EXPECT_EQ(window->ImgMsg1->isVisibleTo(window->PnlMsgs), !c.warning);
-        EXPECT_TRUE(window->EdtEnlace->isEnabled());
-        EXPECT_FALSE(window->PnlVideo->isVisible());
+        window->ui().EdtEnlace->setText(c.typed);
+        window->analyseLink(window->ui().EdtEnlace->text(), LinkInput::Typed);
+        ASSERT_TRUE(analysisEnds(*window));
+        EXPECT_EQ(window->ui().LblMensaje->text(), c.message);
+        EXPECT_TRUE(window->ui().PnlMsgs->isVisible());
+        EXPECT_EQ(window->ui().ImgMsg2->isVisibleTo(window->ui().PnlMsgs), c.warning);
+        EXPECT_EQ(window->ui().ImgMsg1->isVisibleTo(window->ui().PnlMsgs), !c.warning);
+        EXPECT_TRUE(window->ui().EdtEnlace->isEnabled());
+        EXPECT_FALSE(window->ui().PnlVideo->isVisible());
         if (c.warning) {
-            EXPECT_EQ(window->EdtEnlace->selectedText(), window->EdtEnlace->text());
+            EXPECT_EQ(window->ui().EdtEnlace->selectedText(), window->ui().EdtEnlace->text());
         }
     }
 }
@@ -228,12 +241,13 @@ TEST_F(MainWindow, DroppedLinksAndDropsDuringAnAnalysis)
     QTimer::singleShot(0, window.get(), [&] {
         QDragEnterEvent busy(QPoint(10, 10), Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &busy);
-        refusedWhileBusy = !busy.isAccepted() && !window->BtnAnalizar->isEnabled();
+        refusedWhileBusy = !busy.isAccepted() && !window->ui().BtnAnalizar->isEnabled();
     });
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &link, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
+    ASSERT_TRUE(analysisEnds(*window));
     EXPECT_TRUE(refusedWhileBusy);
-    EXPECT_TRUE(window->PnlVideo->isVisible());
+    EXPECT_TRUE(window->ui().PnlVideo->isVisible());
     EXPECT_EQ(window->currentVideoId, kVideo);
 }
 
@@ -244,9 +258,11 @@ TEST_F(MainWindow, AnalysedVideoIsPromotedInTheHistory)
     history.AgregarEnHistorial(u"otherVideo1"_qs, u"Other"_qs);
     auto window = openWindow();
     window->analyseLink(u"https://youtu.be/TypicalVid1"_qs, LinkInput::Typed);
+    ASSERT_TRUE(analysisEnds(*window));
     EXPECT_EQ(history.read().first().id, kVideo);
 
     window->analyseLink(u"https://youtu.be/notinhistory"_qs, LinkInput::Typed);
+    ASSERT_TRUE(analysisEnds(*window));
     EXPECT_EQ(history.read().size(), 2);
 }
 
@@ -254,80 +270,82 @@ TEST_F(MainWindow, SecondSiteBranchHandsOverToTheDirectDownload)
 {
     auto window = openWindow();
     QList<DirectDownloadJob> jobs;
-    window->SecondSiteTitle = [](const QString &) { return u"A/B: C?"_qs; };
-    window->SecondSiteMediaUrl = [](const QString &) { return u"https://media.example/file.mp4?e=1"_qs; };
+    window->analysis().SecondSiteTitle = [](const QString &) { return u"A/B: C?"_qs; };
+    window->analysis().SecondSiteMediaUrl = [](const QString &) { return u"https://media.example/file.mp4?e=1"_qs; };
     window->StartDirectDownload = [&jobs](const DirectDownloadJob &job) { jobs << job; };
     window->analyseLink(u"https://www.xvideos.com/video123/some_title"_qs, LinkInput::Typed);
+    ASSERT_TRUE(analysisEnds(*window));
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(jobs.first().fileName, u"A_B_ C_.mp4"_qs);
     EXPECT_EQ(jobs.first().videoId, u"video123/some_title"_qs);
     EXPECT_EQ(jobs.first().downloadFolder, window->downloadFolder);
-    EXPECT_FALSE(window->PnlMsgs->isVisible() && window->Timer1->isActive());
+    EXPECT_FALSE(window->ui().PnlMsgs->isVisible() && window->ui().slideInTimer->isActive());
 
-    window->SecondSiteMediaUrl = [](const QString &) { return QString(); };
+    window->analysis().SecondSiteMediaUrl = [](const QString &) { return QString(); };
     window->analyseLink(u"https://www.xvideos.com/video124/x"_qs, LinkInput::Typed);
+    ASSERT_TRUE(analysisEnds(*window));
     EXPECT_EQ(jobs.size(), 1);
-    EXPECT_EQ(window->LblMensaje->text(), u"No downloadable formats were found for this video."_qs);
+    EXPECT_EQ(window->ui().LblMensaje->text(), u"No downloadable formats were found for this video."_qs);
 }
 
 TEST_F(MainWindow, DownloadFolderOpensFromTheWhiteArea)
 {
     auto window = openWindow();
-    QTest::mouseClick(window->BtnAnalizar, Qt::RightButton);
-    QTest::mouseDClick(window->Panel2, Qt::LeftButton);
+    QTest::mouseClick(window->ui().BtnAnalizar, Qt::RightButton);
+    QTest::mouseDClick(window->ui().whiteArea, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened.first(), QUrl::fromLocalFile(window->downloadFolder));
     EXPECT_TRUE(QFileInfo(window->downloadFolder).isDir());
-    EXPECT_FALSE(window->PnlMsgs->isVisible()); // a right click starts no analysis
+    EXPECT_FALSE(window->ui().PnlMsgs->isVisible()); // a right click starts no analysis
 }
 
 TEST_F(MainWindow, MessageStripSlidesInStaysAndSlidesOut)
 {
     auto window = openWindow();
-    EXPECT_EQ(window->Timer1->interval(), 10);
-    EXPECT_EQ(window->Timer2->interval(), 4000);
-    EXPECT_EQ(window->Timer3->interval(), 10);
-    window->Timer2->setInterval(300);
+    EXPECT_EQ(window->ui().slideInTimer->interval(), 10);
+    EXPECT_EQ(window->ui().displayTimer->interval(), 4000);
+    EXPECT_EQ(window->ui().slideOutTimer->interval(), 10);
+    window->ui().displayTimer->setInterval(300);
     const int parked = TFrmVellora::kClientHeight;
-    const int shown = parked - window->PnlMsgs->height();
+    const int shown = parked - window->ui().PnlMsgs->height();
 
     // Tick by tick: one pixel each, 25 ticks in, then the display time starts.
     window->showMessage(u"First"_qs, 1);
-    ASSERT_TRUE(window->Timer1->isActive());
-    window->Timer1->stop();
+    ASSERT_TRUE(window->ui().slideInTimer->isActive());
+    window->ui().slideInTimer->stop();
     for (int tick = 1; tick <= 25; ++tick) {
-        QMetaObject::invokeMethod(window->Timer1, "timeout");
-        ASSERT_EQ(window->PnlMsgs->y(), parked - tick);
+        QMetaObject::invokeMethod(window->ui().slideInTimer, "timeout");
+        ASSERT_EQ(window->ui().PnlMsgs->y(), parked - tick);
     }
-    EXPECT_FALSE(window->Timer2->isActive());
-    QMetaObject::invokeMethod(window->Timer1, "timeout");
-    EXPECT_EQ(window->PnlMsgs->y(), shown);
-    EXPECT_TRUE(window->Timer2->isActive());
-    ASSERT_TRUE(waitUntil([&] { return !window->PnlMsgs->isVisible(); }, 3000));
-    EXPECT_EQ(window->PnlMsgs->y(), parked);
+    EXPECT_FALSE(window->ui().displayTimer->isActive());
+    QMetaObject::invokeMethod(window->ui().slideInTimer, "timeout");
+    EXPECT_EQ(window->ui().PnlMsgs->y(), shown);
+    EXPECT_TRUE(window->ui().displayTimer->isActive());
+    ASSERT_TRUE(waitUntil([&] { return !window->ui().PnlMsgs->isVisible(); }, 3000));
+    EXPECT_EQ(window->ui().PnlMsgs->y(), parked);
 
     // While the link box is disabled, the message stays.
-    window->EdtEnlace->setEnabled(false);
+    window->ui().EdtEnlace->setEnabled(false);
     window->showMessage(u"Busy"_qs, 2);
-    waitUntil([&] { return window->PnlMsgs->y() == shown; }, 3000);
+    waitUntil([&] { return window->ui().PnlMsgs->y() == shown; }, 3000);
     waitUntil([] { return false; }, 700);
-    EXPECT_TRUE(window->PnlMsgs->isVisible());
-    EXPECT_FALSE(window->Timer2->isActive());
-    window->EdtEnlace->setEnabled(true);
+    EXPECT_TRUE(window->ui().PnlMsgs->isVisible());
+    EXPECT_FALSE(window->ui().displayTimer->isActive());
+    window->ui().EdtEnlace->setEnabled(true);
 
     // A new message while sliding out slides back in with its text.
     window->OcultarPnlMsgs();
-    EXPECT_TRUE(window->Timer3->isActive());
+    EXPECT_TRUE(window->ui().slideOutTimer->isActive());
     waitUntil([] { return false; }, 50);
     window->showMessage(u"Second"_qs, 1);
-    EXPECT_FALSE(window->Timer3->isActive());
-    EXPECT_TRUE(window->Timer1->isActive());
-    EXPECT_EQ(window->LblMensaje->text(), u"Second"_qs);
-    ASSERT_TRUE(waitUntil([&] { return window->Timer2->isActive(); }, 3000));
+    EXPECT_FALSE(window->ui().slideOutTimer->isActive());
+    EXPECT_TRUE(window->ui().slideInTimer->isActive());
+    EXPECT_EQ(window->ui().LblMensaje->text(), u"Second"_qs);
+    ASSERT_TRUE(waitUntil([&] { return window->ui().displayTimer->isActive(); }, 3000));
 
-    window->BtnOcultar2->click();
-    EXPECT_FALSE(window->PnlMsgs->isVisible());
-    EXPECT_EQ(window->PnlMsgs->y(), parked);
+    window->ui().BtnOcultar2->click();
+    EXPECT_FALSE(window->ui().PnlMsgs->isVisible());
+    EXPECT_EQ(window->ui().PnlMsgs->y(), parked);
 }
 
 TEST_F(MainWindow, FirstStartCentresAndWritesSettings)
@@ -344,8 +362,8 @@ TEST_F(MainWindow, FirstStartCentresAndWritesSettings)
     EXPECT_EQ(settings.LeerArchivoConfig(SettingNames::kDownloadFolder),
               world.folders().documentsFolder + u"Vellora Downloads/"_qs);
     EXPECT_TRUE(QFileInfo(window->downloadFolder).isDir());
-    EXPECT_TRUE(window->MnuMinimizar->isChecked());
-    EXPECT_EQ(window->MnuArchivo->title(), u"File"_qs);
+    EXPECT_TRUE(window->ui().MnuMinimizar->isChecked());
+    EXPECT_EQ(window->ui().MnuArchivo->title(), u"File"_qs);
 }
 
 TEST_F(MainWindow, StoredSettingsApplied)
@@ -359,13 +377,13 @@ TEST_F(MainWindow, StoredSettingsApplied)
     settings.EscribirArchivoConfig(SettingNames::kLanguage, u"Español (Spanish)"_qs);
     auto window = openWindow();
     EXPECT_EQ(window->pos(), QPoint(120, 100));
-    EXPECT_TRUE(window->MnuRecordarPosicionVentana->isChecked());
-    EXPECT_TRUE(window->MnuSiempreVisible->isChecked());
+    EXPECT_TRUE(window->ui().MnuRecordarPosicionVentana->isChecked());
+    EXPECT_TRUE(window->ui().MnuSiempreVisible->isChecked());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(window->MnuMinimizar->isChecked());
-    EXPECT_EQ(window->MnuArchivo->title(), u"Archivo"_qs);
-    EXPECT_EQ(window->PopItemSalir->text(), u"Salir"_qs);
-    EXPECT_EQ(window->MnuAcercaDe->text(), u"Acerca de Vellora..."_qs);
+    EXPECT_FALSE(window->ui().MnuMinimizar->isChecked());
+    EXPECT_EQ(window->ui().MnuArchivo->title(), u"Archivo"_qs);
+    EXPECT_EQ(window->ui().PopItemSalir->text(), u"Salir"_qs);
+    EXPECT_EQ(window->ui().MnuAcercaDe->text(), u"Acerca de Vellora..."_qs);
     EXPECT_EQ(window->text(u"FrmAbout_Label2_Caption"_qs), u"Versión 20.1.1.119"_qs);
 
     settings.EscribirArchivoConfig(SettingNames::kWindowTop, u"abc"_qs);
@@ -377,12 +395,12 @@ TEST_F(MainWindow, StoredSettingsApplied)
 TEST_F(MainWindow, OptionsWriteTheirSettings)
 {
     auto window = openWindow();
-    window->MnuSiempreVisible->trigger();
+    window->ui().MnuSiempreVisible->trigger();
     EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kAlwaysOnTop), u"1"_qs);
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    window->MnuMinimizar->trigger();
+    window->ui().MnuMinimizar->trigger();
     EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kMinimizeInsteadOfExit), u"0"_qs);
-    window->MnuRecordarPosicionVentana->trigger();
+    window->ui().MnuRecordarPosicionVentana->trigger();
     EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kRememberPosition), u"1"_qs);
     EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kWindowLeft), QString::number(window->frameGeometry().left()));
     window->move(window->x() + 7, window->y() + 5);
@@ -396,7 +414,7 @@ TEST_F(MainWindow, LanguageMenuSwitchesTexts)
     auto window = openWindow();
     QAction *spanish = nullptr;
     QAction *more = nullptr;
-    for (QAction *item : window->MnuIdioma->actions()) {
+    for (QAction *item : window->ui().MnuIdioma->actions()) {
         if (item->text() == u"Español (Spanish)"_qs)
             spanish = item;
         if (item->data().toInt() == 1)
@@ -407,25 +425,91 @@ TEST_F(MainWindow, LanguageMenuSwitchesTexts)
     EXPECT_EQ(more->text(), u"Translate to More Languages..."_qs);
     spanish->trigger();
     EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kLanguage), u"Español (Spanish)"_qs);
-    EXPECT_EQ(window->MnuOpciones->title(), u"Opciones"_qs);
-    EXPECT_EQ(window->EdtEnlace->placeholderText(), u"Escribe o pega aquí el enlace de un video de YouTube"_qs);
+    EXPECT_EQ(window->ui().MnuOpciones->title(), u"Opciones"_qs);
+    EXPECT_EQ(window->ui().EdtEnlace->placeholderText(), u"Escribe o pega aquí el enlace de un video de YouTube"_qs);
     EXPECT_EQ(more->text(), u"Traducir a más idiomas..."_qs);
     EXPECT_TRUE(spanish->isChecked());
-    EXPECT_EQ(window->MnuPrereqs->title(), u"Programas recomendados"_qs);
+    EXPECT_EQ(window->ui().MnuPrereqs->title(), u"Programas recomendados"_qs);
     more->trigger();
     EXPECT_EQ(opened.last(), QUrl::fromLocalFile(world.folders().languagesFolder));
 }
 
 TEST_F(MainWindow, CloseMinimisesWhileTheTrayIconIsShown)
 {
+    setTrayAvailability([] { return true; });
     auto window = openWindow();
-    ASSERT_TRUE(window->MnuMinimizar->isChecked());
+    ASSERT_TRUE(window->ui().MnuMinimizar->isChecked());
     window->close();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());
-    window->MnuSalir->trigger();
+    window->ui().MnuSalir->trigger();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->CoolTrayIcon1->isVisible());
+    EXPECT_FALSE(window->ui().trayIcon->isVisible());
+    setTrayAvailability({});
+}
+
+TEST_F(MainWindow, WithoutATrayCloseEndsTheWindowEvenWhenMinimisingIsChosen)
+{
+    setTrayAvailability([] { return false; });
+    auto window = openWindow();
+    ASSERT_TRUE(window->ui().MnuMinimizar->isChecked());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->ui().MnuMinimizar->isChecked());
+    EXPECT_EQ(config().LeerArchivoConfig(SettingNames::kMinimizeInsteadOfExit), QString());
+    setTrayAvailability({});
+}
+
+TEST_F(MainWindow, ClosingDuringASilentPageFetchEndsTheAnalysisAtOnce)
+{
+    server.route("/watch", HttpRoute{.silent = true});
+    setTrayAvailability([] { return false; });
+    auto window = openWindow();
+    window->analyseLink(u"https://youtu.be/TypicalVid1"_qs, LinkInput::Typed);
+    ASSERT_TRUE(waitUntil([&] { return server.requests("/watch") > 0; }, 5000));
+    ASSERT_TRUE(window->analysis().IsRunning());
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->analysis().IsRunning());
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    EXPECT_FALSE(QFileInfo::exists(world.folders().cacheFolder));
+    setTrayAvailability({});
+}
+
+TEST_F(MainWindow, AlwaysOnTopKeepsTheNativeWindowAndTheFocus)
+{
+    auto window = openWindow();
+    window->ui().EdtEnlace->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return window->ui().EdtEnlace->hasFocus(); }, 3000));
+    const WId native = window->winId();
+    const QRect placed = window->geometry();
+    window->ui().MnuSiempreVisible->trigger();
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    window->ui().MnuSiempreVisible->trigger();
+    EXPECT_FALSE(window->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->winId(), native);
+    EXPECT_EQ(window->geometry(), placed);
+    EXPECT_TRUE(window->ui().EdtEnlace->hasFocus());
+}
+
+TEST_F(MainWindow, DownloadFolderAndHistoryManagerLiveInTheOptionsMenu)
+{
+    auto window = openWindow();
+    const QList<QAction *> options = window->ui().MnuOpciones->actions();
+    EXPECT_TRUE(options.contains(window->ui().MnuDestFolder));
+    EXPECT_TRUE(options.contains(window->ui().MnuHistorial->menuAction()));
+    EXPECT_FALSE(window->ui().MnuArchivo->actions().contains(window->ui().MnuDestFolder));
+    EXPECT_EQ(window->ui().MnuDestFolder->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+}
+
+TEST_F(MainWindow, VariantRowTooltipNamesTheLabelWithoutItsLeadingBlank)
+{
+    auto window = openWindow();
+    window->analyseLink(u"https://youtu.be/TypicalVid1"_qs, LinkInput::Typed);
+    ASSERT_TRUE(analysisEnds(*window));
+    ASSERT_GT(window->ui().LstFormatos->topLevelItemCount(), 2);
+    EXPECT_EQ(window->ui().LstFormatos->topLevelItem(2)->toolTip(0), u"Download video as:\nMP4 1080p FHD"_qs);
 }
 
 TEST_F(MainWindow, HistoryDropDownFollowsTyping)
@@ -434,21 +518,21 @@ TEST_F(MainWindow, HistoryDropDownFollowsTyping)
     history.AgregarEnHistorial(u"abcdefghijk"_qs, u"Été en Provence"_qs);
     history.AgregarEnHistorial(u"zyxwvutsrqp"_qs, QString(60, u'x'));
     auto window = openWindow();
-    QTest::keyClicks(window->EdtEnlace, u"ete"_qs);
-    EXPECT_TRUE(window->PnlHistorial->isVisible());
-    ASSERT_EQ(window->LstHistorial->count(), 1);
-    EXPECT_EQ(window->Label1->text(), u"1 result"_qs);
-    QTest::keyClicks(window->EdtEnlace, u"zzz"_qs);
-    EXPECT_FALSE(window->PnlHistorial->isVisible());
-    EXPECT_EQ(window->Label1->text(), u"0 results"_qs);
+    QTest::keyClicks(window->ui().EdtEnlace, u"ete"_qs);
+    EXPECT_TRUE(window->ui().PnlHistorial->isVisible());
+    ASSERT_EQ(window->ui().LstHistorial->count(), 1);
+    EXPECT_EQ(window->ui().historyCount->text(), u"1 result"_qs);
+    QTest::keyClicks(window->ui().EdtEnlace, u"zzz"_qs);
+    EXPECT_FALSE(window->ui().PnlHistorial->isVisible());
+    EXPECT_EQ(window->ui().historyCount->text(), u"0 results"_qs);
 
-    window->EdtEnlace->clear();
-    window->hideHistoryDropDown();
-    window->BtnHistorial->click();
-    ASSERT_TRUE(window->PnlHistorial->isVisible());
-    ASSERT_EQ(window->LstHistorial->count(), 2);
-    EXPECT_EQ(window->LstHistorial->item(0)->text(), u" "_qs + QString(50, u'x') + u"..."_qs);
-    EXPECT_EQ(window->Label1->text(), u"2 videos in History"_qs);
+    window->ui().EdtEnlace->clear();
+    window->historyDropDown().hide();
+    window->ui().BtnHistorial->click();
+    ASSERT_TRUE(window->ui().PnlHistorial->isVisible());
+    ASSERT_EQ(window->ui().LstHistorial->count(), 2);
+    EXPECT_EQ(window->ui().LstHistorial->item(0)->text(), u" "_qs + QString(50, u'x') + u"..."_qs);
+    EXPECT_EQ(window->ui().historyCount->text(), u"2 videos in History"_qs);
 }
 
 } // namespace

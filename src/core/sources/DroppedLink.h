@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QMimeData;
+
+// The link a drag carries (its first URL, or its text) when it is a link of either site.
+std::optional<QString> droppedLink(const QMimeData &dragged);

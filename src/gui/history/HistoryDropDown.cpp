@@ -1,0 +1,151 @@
+#include "history/HistoryDropDown.h"
+
+#include "app/Pictures.h"
+#include "app/ThumbnailCache.h"
+#include "history/HistoryList.h"
+#include "history/HistoryStore.h"
+#include "history/Thumbnail.h"
+#include "platform/AtomicFile.h"
+#include "settings/LanguageKeys.h"
+#include "sources/LinkRecognition.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+
+HistoryDropDown::HistoryDropDown(const AppFolders &folders, const HistoryDropDownControls &controls, QObject *parent)
+    : QObject(parent), folders_(folders), controls_(controls)
+{
+    for (QObject *watched : std::initializer_list<QObject *>{controls_.list, controls_.list->viewport(), controls_.bar,
+                                                             controls_.count})
+        watched->installEventFilter(this);
+    connect(controls_.closeButton, &QToolButton::clicked, this, &HistoryDropDown::dismiss);
+}
+
+bool HistoryDropDown::isVisible() const
+{
+    return controls_.panel->isVisible();
+}
+
+int HistoryDropDown::count() const
+{
+    return controls_.list->count();
+}
+
+QString HistoryDropDown::firstId() const
+{
+    return count() > 0 ? controls_.list->item(0)->data(Qt::UserRole).toString() : QString();
+}
+
+void HistoryDropDown::show()
+{
+    controls_.panel->show();
+    controls_.panel->raise();
+}
+
+void HistoryDropDown::hide()
+{
+    if (controls_.panel->isVisible())
+        controls_.panel->hide();
+}
+
+void HistoryDropDown::dismiss()
+{
+    hide();
+    if (OnDismissed)
+        OnDismissed();
+}
+
+void HistoryDropDown::showRows(const QList<Row> &rows)
+{
+    const QPixmap placeholder = Pictures::defaultThumbnail(80, 45);
+    QListWidget *list = controls_.list;
+    list->setUpdatesEnabled(false);
+    list->clear();
+    for (const Row &row : rows) {
+        auto *item = new QListWidgetItem(row.caption, list);
+        item->setData(Qt::UserRole, row.videoId);
+        item->setData(Qt::UserRole + 1, row.storedTitle);
+        item->setToolTip(u' ' + row.storedTitle + QStringLiteral(" \n\n ")
+                         + CanonicalLink({VideoRef::kMainService, row.videoId}) + QStringLiteral(" \n"));
+        QPixmap picture = placeholder;
+        QByteArray jpeg;
+        const QString thumbnail = cachedThumbnailPath(folders_, row.videoId);
+        if (!thumbnail.isEmpty() && readWholeFile(thumbnail, jpeg)) {
+            if (const auto scaled = scalePictureIntoBox(jpeg, 80, 45, Qt::black))
+                picture = QPixmap::fromImage(*scaled);
+        }
+        item->setIcon(picture);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+void HistoryDropDown::LlenarLstHistorialTodos()
+{
+    QList<Row> rows;
+    for (const HistoryEntry &entry : HistoryStore(folders_).read())
+        rows.append({historyCaption(entry.title, true), entry.id, entry.title});
+    showRows(rows);
+    if (Text)
+        controls_.count->setText(Text(count() == 1 ? Key::Str_HistorialTotalUno : Key::Str_HistorialTotalVarios,
+                                      {QString::number(count())}));
+}
+
+void HistoryDropDown::fillFromSearch(const QString &searchText)
+{
+    QList<Row> rows;
+    for (const HistoryEntry &entry : HistoryStore(folders_).search(searchText))
+        rows.append({historyCaption(entry.title, false), entry.id, entry.title});
+    showRows(rows);
+    if (count() > 0)
+        controls_.list->setCurrentRow(0);
+    if (Text)
+        controls_.count->setText(Text(count() == 1 ? Key::Str_HistorialResultadoUno : Key::Str_HistorialResultadoVarios,
+                                      {QString::number(count())}));
+}
+
+void HistoryDropDown::pickCurrent()
+{
+    hide();
+    const QListWidgetItem *item = controls_.list->currentItem();
+    if (item && OnPicked)
+        OnPicked(item->data(Qt::UserRole).toString());
+}
+
+bool HistoryDropDown::eventFilter(QObject *watched, QEvent *event)
+{
+    QListWidget *list = controls_.list;
+    const QEvent::Type type = event->type();
+    if (watched == list || watched == list->viewport()) {
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape) {
+                hide();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                pickCurrent();
+                return true;
+            }
+        } else if (type == QEvent::MouseButtonRelease && watched == list->viewport()) {
+            if (QListWidgetItem *item = list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+                list->setCurrentItem(item);
+            pickCurrent();
+            return true;
+        } else if (type == QEvent::FocusOut && watched == list && isVisible()) {
+            // Leaving the list puts the drop-down away, unless the focus came straight back.
+            QTimer::singleShot(0, this, [this] {
+                if (!controls_.list->hasFocus() && isVisible())
+                    dismiss();
+            });
+        }
+        return false;
+    }
+    if ((watched == controls_.bar || watched == controls_.count) && type == QEvent::MouseButtonPress)
+        dismiss();
+    return false;
+}
