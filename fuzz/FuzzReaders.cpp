@@ -1,5 +1,7 @@
 #include "FuzzReaders.h"
 
+#include "app/SecondSiteAnalysis.h"
+#include "download/ProgressLineTracker.h"
 #include "formats/FormatCatalogue.h"
 #include "formats/FormatProbe.h"
 #include "history/HistoryStore.h"
@@ -12,6 +14,7 @@
 #include "settings/LanguageFiles.h"
 #include "settings/LanguageKeys.h"
 #include "sources/LinkRecognition.h"
+#include "sources/SecondSitePage.h"
 #include "sources/WatchPage.h"
 
 #include <QDir>
@@ -127,6 +130,39 @@ void feedLineCutter(const QByteArray &input)
     cutter.finish();
 }
 
+// The extractor's output as the download window meets it: cut into lines by the console
+// runner, each fed to the progress tracker (the first byte chooses a one- or two-stream job).
+void feedProgressLines(const QByteArray &input)
+{
+    if (input.isEmpty())
+        return;
+    ProgressLineTracker tracker;
+    tracker.reset((input.at(0) & 1) != 0);
+    LineCutter cutter;
+    cutter.onLine = [&tracker](const QString &line, TOutputType) {
+        tracker.feed(line);
+        require(tracker.barPosition() >= 0 && tracker.barPosition() <= 100);
+    };
+    cutter.cut(asText(input.mid(1)));
+    cutter.finish();
+    tracker.endedWithError();
+}
+
+// A second-site page: its title and media address, and the file they would make. Nothing but
+// an http(s) address of a video file, under a name that stays in its folder, is accepted.
+void feedSecondSitePage(const QByteArray &input)
+{
+    const QStringList lines = secondSitePageLines(input);
+    const QString title = secondSiteTitle(lines);
+    const QString mediaUrl = secondSiteMediaUrl(lines);
+    if (const std::optional<SecondSiteDownload> download = secondSiteDownload(QStringLiteral("video123/x"), title, mediaUrl)) {
+        require(download->mediaUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+                || download->mediaUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive));
+        require(!download->fileName.contains(u'/') && download->fileName != QLatin1String("..")
+                && download->fileName != QLatin1String("."));
+    }
+}
+
 // Hostile pictures: fitted into the history's box and the analysis's box.
 void feedThumbnail(const QByteArray &input)
 {
@@ -149,6 +185,8 @@ const std::vector<FuzzReader> &fuzzReaders()
         {"format_listing", feedFormatListing},
         {"line_cutter", feedLineCutter},
         {"thumbnail", feedThumbnail},
+        {"progress_lines", feedProgressLines},
+        {"second_site_page", feedSecondSitePage},
     };
     return readers;
 }

@@ -12,10 +12,11 @@ only=("$@")
 folder=build-fuzz
 corpus=../shared/corpus
 
+# Warnings are the normal builds' business (they turn them into errors); this one only fuzzes.
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$folder" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELLORA_FUZZ=ON -DVELLORA_WERROR=ON -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF \
+  -DVELLORA_FUZZ=ON -DVELLORA_WERROR=OFF -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF \
   "${launcher[@]}" >/dev/null
 cmake --build "$folder" --target fuzz_targets
 
@@ -24,7 +25,8 @@ seeds_for() {
   case $1 in
     link_recognition|command_line|history_store|thumbnail) echo "fuzz/seeds/$1" ;;
     ini_document) echo "resources/Languages" ;;
-    watch_page|line_cutter) echo "$corpus" ;;
+    watch_page|line_cutter|progress_lines) echo "$corpus" ;;
+    second_site_page) echo "fuzz/seeds/$1" ;;
     format_listing) echo "tests/fixtures/listings $corpus" ;;
   esac
 }

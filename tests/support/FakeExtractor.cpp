@@ -4,6 +4,11 @@
 // Listings come from the folder in FAKE_EXTRACTOR_LISTINGS (default: the test fixtures) as
 // <id>.txt, or from the real samples for the ids corpus-NN. The id "emptyoutput" prints nothing
 // and "failing" fails as the extractor does for a video that does not exist.
+// A download copies real media pieces from FAKE_EXTRACTOR_MEDIA (<format id>.<ext>) when set,
+// in FAKE_EXTRACTOR_STEPS progress lines (default 4) FAKE_EXTRACTOR_DELAY_MS apart (default 5);
+// FAKE_EXTRACTOR_END=error ends with an error line on standard error, =nofile writes no piece;
+// FAKE_EXTRACTOR_PIDFILE receives the process id.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,8 +68,30 @@ int listFormats(const std::string &url)
     return 0;
 }
 
+std::string environment(const char *name, const std::string &fallback = {})
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : fallback;
+}
+
+std::string pieceContent(const std::string &formatId, const std::string &extension)
+{
+    const std::string media = environment("FAKE_EXTRACTOR_MEDIA");
+    if (media.empty())
+        return std::string(4096, 'a');
+    std::ifstream source(media + "/" + formatId + "." + extension, std::ios::binary);
+    std::stringstream content;
+    content << source.rdbuf();
+    return content.str();
+}
+
 int download(const std::string &selection, const std::string &outputTemplate)
 {
+    const std::string end = environment("FAKE_EXTRACTOR_END");
+    const int steps = std::max(1, std::atoi(environment("FAKE_EXTRACTOR_STEPS", "4").c_str()));
+    const int delayMs = std::atoi(environment("FAKE_EXTRACTOR_DELAY_MS", "5").c_str());
+    if (const std::string pidFile = environment("FAKE_EXTRACTOR_PIDFILE"); !pidFile.empty())
+        std::ofstream(pidFile) << getpid() << "\n";
     std::stringstream streams(selection);
     std::string stream;
     while (std::getline(streams, stream, ',')) {
@@ -70,15 +99,29 @@ int download(const std::string &selection, const std::string &outputTemplate)
         std::string path = outputTemplate;
         replaceAll(path, "%(format_id)s", formatId);
         replaceAll(path, "%(ext)s", extensionOf(formatId));
+        const std::string content = pieceContent(formatId, extensionOf(formatId));
+        const double mebibytes = double(content.size()) / 1048576.0;
         std::cout << "[download] Destination: " << path << std::endl;
-        std::ofstream piece(path, std::ios::binary);
-        for (int percent = 0; percent <= 100; percent += 25) {
-            piece << std::string(1024, char('a' + percent % 26));
-            std::printf("[download] %5.1f%% of 4.00KiB at 1.00MiB/s ETA 00:00\n", double(percent));
+        std::ofstream piece;
+        if (end != "nofile")
+            piece.open(path, std::ios::binary);
+        for (int step = 0; step < steps; ++step) {
+            const size_t from = content.size() * size_t(step) / size_t(steps);
+            const size_t to = content.size() * size_t(step + 1) / size_t(steps);
+            if (piece.is_open())
+                piece.write(content.data() + from, std::streamsize(to - from)).flush();
+            std::printf("[download] %5.1f%% of   %.2fMiB at    1.00MiB/s ETA 00:%02d\n", 100.0 * double(step) / steps,
+                        mebibytes, steps - step);
             std::fflush(stdout);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         }
-        std::cout << "[download] 100% of 4.00KiB in 00:00:01 at 4.00KiB/s" << std::endl;
+        piece.close();
+        std::printf("[download] 100%% of   %.2fMiB in 00:00:01 at %.2fMiB/s\n", mebibytes, mebibytes);
+        std::fflush(stdout);
+    }
+    if (end == "error") {
+        std::cerr << "ERROR: unable to download video data: HTTP Error 403: Forbidden" << std::endl;
+        return 1;
     }
     return 0;
 }

@@ -160,9 +160,13 @@ void LoopbackHttpServer::serve(int client)
             pause(-1);
             return;
         }
+        if (route.dropAfter >= 0 && sent >= route.dropAfter)
+            return;
         qint64 piece = qMin<qint64>(route.pieceSize, route.body.size() - sent);
         if (route.stallAfter >= 0)
             piece = qMin(piece, route.stallAfter - sent);
+        if (route.dropAfter >= 0)
+            piece = qMin(piece, route.dropAfter - sent);
         if (!route.contentLength) {
             const QByteArray size = QByteArray::number(piece, 16) + "\r\n";
             if (!sendAll(client, size.constData(), size.size()))

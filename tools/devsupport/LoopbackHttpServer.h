@@ -20,6 +20,7 @@ struct HttpRoute {
     qint64 stallAfter = -1;    // send this many body bytes, then hold the connection silently
     bool silent = false;       // accept the request and never answer
     QByteArray location;       // Location header, for redirects
+    qint64 dropAfter = -1;     // send this many body bytes, then close the connection
 };
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests and benchmarks. It answers each request on a

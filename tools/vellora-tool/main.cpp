@@ -1,6 +1,8 @@
 // Runs the application's text and file operations from a shell, so real-world inputs can be
 // checked by hand. Results are plain lines, fields separated by tabs.
 #include "Screenshots.h"
+#include "download/HttpProgressText.h"
+#include "download/ProgressReport.h"
 #include "formats/FormatCatalogue.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
@@ -9,6 +11,7 @@
 #include "platform/TextLines.h"
 #include "settings/IniDocument.h"
 #include "sources/LinkRecognition.h"
+#include "sources/SecondSitePage.h"
 #include "sources/WatchPage.h"
 #include "widgets/VistaProBarPainter.h"
 
@@ -20,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,7 +51,11 @@ int usage()
              "       vellora-tool watchpage FILE ID\n"
              "       vellora-tool formats --id ID --title TITLE [--locale ll-CC] [--4320p60] < LISTING\n"
              "       vellora-tool thumb IN.jpg W H OUT.png\n"
-             "       vellora-tool screenshots OUTDIR\n";
+             "       vellora-tool xvpage FILE\n"
+             "       vellora-tool httpprogress [--locale ll_CC] TOTAL READ\n"
+             "       vellora-tool sizetext [--locale ll_CC] N...\n"
+             "       vellora-tool screenshots OUTDIR\n"
+             "       vellora-tool progress [--two-stream] < LINES\n";
     return 2;
 }
 
@@ -200,6 +208,85 @@ int progressBarCommand(const QStringList &args)
     return 0;
 }
 
+int secondSitePageCommand(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage();
+    QByteArray page;
+    if (!readWholeFile(args.at(0), page)) {
+        err() << "cannot read " << args.at(0) << '\n';
+        return 1;
+    }
+    const QStringList lines = secondSitePageLines(page);
+    out() << "title=" << secondSiteTitle(lines) << "\nurl=" << secondSiteMediaUrl(lines) << '\n';
+    return 0;
+}
+
+// Takes "--locale L" from the front of the arguments; en_US when it is not given.
+std::optional<NumberFormat> takeNumberFormat(QStringList &args)
+{
+    QString locale = QStringLiteral("en_US");
+    if (!args.isEmpty() && args.first() == u"--locale"_qs) {
+        if (args.size() < 2)
+            return std::nullopt;
+        args.removeFirst();
+        locale = args.takeFirst();
+    }
+    return NumberFormat::named(locale);
+}
+
+std::optional<qint64> byteCount(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
+}
+
+int httpProgressCommand(QStringList args)
+{
+    const std::optional<NumberFormat> format = takeNumberFormat(args);
+    if (!format || args.size() != 2)
+        return usage();
+    const std::optional<qint64> total = byteCount(args.at(0));
+    const std::optional<qint64> readed = byteCount(args.at(1));
+    if (!total || !readed)
+        return usage();
+    if (const std::optional<HttpProgressText> text = httpProgressText(*total, *readed, *format))
+        out() << text->barPosition << '\t' << text->detail << '\n';
+    else
+        out() << "unchanged\n";
+    return 0;
+}
+
+int sizeTextCommand(QStringList args)
+{
+    const std::optional<NumberFormat> format = takeNumberFormat(args);
+    if (!format || args.isEmpty())
+        return usage();
+    QList<qint64> counts;
+    for (const QString &arg : args) {
+        const std::optional<qint64> count = byteCount(arg);
+        if (!count)
+            return usage();
+        counts << *count;
+    }
+    for (const qint64 count : counts)
+        out() << sizeText(count, *format) << '\n';
+    return 0;
+}
+
+int progressCommand(const QStringList &args)
+{
+    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--two-stream")))
+        return usage();
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    for (const QString &row : progressReport(input.readAll(), !args.isEmpty()))
+        out() << row << '\n';
+    return 0;
+}
+
 int linkCommand(const QStringList &args)
 {
     if (args.size() != 1)
@@ -237,6 +324,10 @@ int main(int argc, char **argv)
         {QStringLiteral("formats"), formatsCommand},
         {QStringLiteral("thumb"), thumbCommand},
         {QStringLiteral("screenshots"), screenshotsCommand},
+        {QStringLiteral("xvpage"), secondSitePageCommand},
+        {QStringLiteral("httpprogress"), httpProgressCommand},
+        {QStringLiteral("sizetext"), sizeTextCommand},
+        {QStringLiteral("progress"), progressCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -1,5 +1,6 @@
 #include "app/Analysis.h"
 
+#include "app/SecondSiteAnalysis.h"
 #include "app/ThumbnailCache.h"
 #include "app/VideoInfoText.h"
 #include "http/HTTPGet.h"
@@ -35,7 +36,11 @@ void Analysis::Start(const VideoRef &ref)
     timeLimit_.start(TimeLimitMs);
 
     if (ref.tag == VideoRef::kSecondSite) {
-        continueWith([this] { analyseSecondSite(); });
+        secondSite_ = std::make_unique<SecondSiteAnalysis>(folders_, sites_);
+        secondSite_->OnFinished = [this](const std::optional<SecondSiteDownload> &download) {
+            continueWith([this, download] { secondSiteRead(download); });
+        };
+        secondSite_->Start(ref.id);
         return;
     }
     getter_ = std::make_unique<THTTPGet>();
@@ -146,20 +151,15 @@ void Analysis::buildRows()
     finish(!outcome_.rows.isEmpty());
 }
 
-void Analysis::analyseSecondSite()
+void Analysis::secondSiteRead(const std::optional<SecondSiteDownload> &download)
 {
-    const QString &pageId = outcome_.ref.id;
-    QString title = SecondSiteTitle ? trimControlAndBlank(SecondSiteTitle(pageId)) : QString();
-    if (title.isEmpty())
-        title = QStringLiteral("Video ") + pageId;
-    const QString mediaUrl = SecondSiteMediaUrl ? SecondSiteMediaUrl(pageId) : QString();
-    if (mediaUrl.isEmpty()) {
+    if (!download) {
         finish(false);
         return;
     }
-    outcome_.title = title;
-    outcome_.directJob = DirectDownloadJob{sanitizeFileName(title) + mediaExtension(mediaUrl), DownloadFolder, mediaUrl,
-                                          pageId, title, VideoRef::kSecondSite};
+    outcome_.title = download->title;
+    outcome_.directJob = DirectDownloadJob{download->fileName, DownloadFolder, download->mediaUrl, download->videoId,
+                                          download->title, VideoRef::kSecondSite};
     finish(true);
 }
 
@@ -195,6 +195,7 @@ void Analysis::discardWork()
         getter_.reset();
     }
     probe_.reset();
+    secondSite_.reset();
     for (QString *copy : {&pageCopy_, &thumbnailCopy_}) {
         if (!copy->isEmpty())
             QFile::remove(*copy);

@@ -13,6 +13,8 @@
 #include <optional>
 
 class ConsoleCapture;
+class SecondSiteAnalysis;
+struct SecondSiteDownload;
 class THTTPGet;
 
 // What the direct download of a second-site page is started with.
@@ -63,10 +65,6 @@ public:
     std::function<QString(const QString &key)> Text;
     // The extractor's path, checked at the moment of use.
     std::function<QString()> ExtractorPath;
-    // The second site's page reading.
-    std::function<QString(const QString &pageId)> SecondSiteTitle;
-    std::function<QString(const QString &pageId)> SecondSiteMediaUrl;
-
     std::function<void(Analysis *sender, const QString &status)> OnStatus;
     std::function<void(Analysis *sender, const AnalysisOutcome &outcome)> OnFinished;
 
@@ -79,7 +77,7 @@ private:
     void formatsListed();
     void thumbnailFetched(bool fetched);
     void buildRows();
-    void analyseSecondSite();
+    void secondSiteRead(const std::optional<SecondSiteDownload> &download);
     void finish(bool success);
     // Runs the next step from the event loop, unless the analysis has ended meanwhile.
     void continueWith(std::function<void()> step);
@@ -97,5 +95,6 @@ private:
     QString thumbnailCopy_;
     std::unique_ptr<THTTPGet> getter_;
     std::unique_ptr<ConsoleCapture> probe_;
+    std::unique_ptr<SecondSiteAnalysis> secondSite_;
     QTimer timeLimit_;
 };

@@ -34,3 +34,18 @@ QString watchUrl(const SiteAddresses &sites, const QString &videoId)
 {
     return sites.watchBase + QStringLiteral("/watch?v=") + encodeVideoId(videoId);
 }
+
+QString secondSitePageUrl(const SiteAddresses &sites, const QString &pagePath)
+{
+    QString encoded;
+    for (const char byte : pagePath.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        const bool plain = (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9')
+            || code == '-' || code == '_' || code == '.' || code == '~' || code == '/';
+        if (plain)
+            encoded += QChar(char16_t(code));
+        else
+            encoded += QStringLiteral("%%1").arg(code, 2, 16, QChar(u'0')).toUpper();
+    }
+    return sites.secondSiteBase + u'/' + encoded;
+}

@@ -18,6 +18,8 @@ struct SiteAddresses {
     QString imageBase = QStringLiteral("https://i.ytimg.com");
     QString secondSiteBase = QStringLiteral("https://www.xvideos.com");
     QString updateBase = QStringLiteral("https://vellora.quenfield.com");
+    // Offered when no program plays a downloaded file: a well-known free media player.
+    QString mediaPlayerPage = QStringLiteral("https://www.videolan.org/vlc/");
 
     static const SiteAddresses &standard();
 };
@@ -28,6 +30,10 @@ QString encodeVideoId(const QString &videoId);
 
 // The video's watch page: scheme, the service's host, "/watch?v=" and the encoded id.
 QString watchUrl(const SiteAddresses &sites, const QString &videoId);
+
+// A second-site page: the site's host, "/" and the page path, each character of the path
+// outside A-Z, a-z, 0-9, "-", "_", ".", "~" and "/" percent-encoded.
+QString secondSitePageUrl(const SiteAddresses &sites, const QString &pagePath);
 
 // The operating-system vendor's downloads offered when a Windows 7 system lacks its service pack.
 struct ServicePackLinks {

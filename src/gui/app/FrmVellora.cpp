@@ -1,11 +1,13 @@
 #include "app/FrmVellora.h"
 
 #include "app/MainWindowBehaviour.h"
+#include "app/MainWindowDownloads.h"
 #include "app/MessageStrip.h"
 #include "app/Pictures.h"
 #include "app/ProductInfo.h"
 #include "app/ThumbnailCache.h"
 #include "app/ToolGuard.h"
+#include "download/JobFiles.h"
 #include "help/PrereqMenu.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryList.h"
@@ -16,6 +18,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
+#include "platform/TaskbarProgress.h"
 #include "settings/FrmVelloraTexts.h"
 #include "settings/LanguageKeys.h"
 #include "settings/LanguageMenu.h"
@@ -63,6 +66,8 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
     analysis_->OnFinished = [this](Analysis *, const AnalysisOutcome &outcome) { analysisFinished(outcome); };
 
     connectReactions();
+    attachVariantListActions(this);
+    StartDirectDownload = [this](const DirectDownloadJob &job) { startDirectDownload(this, job); };
     FormCreate();
 }
 
@@ -181,8 +186,8 @@ void TFrmVellora::FormCreate()
     openDialogFolder = environment_.folders.documentsFolder;
     saveDialogFolder = environment_.folders.documentsFolder;
 
-    // No taskbar on our desktops carries a progress display.
-    taskbarProgressAvailable = false;
+    taskbarProgressAvailable = TaskbarProgress::instance().setUp();
+    removeLeftoverJobFolders(downloadFolder);
 
     if (environment_.os.major == 6 && environment_.os.minor == 1)
         ui_.PnlInfoInicio->move(61, ui_.PnlInfoInicio->y());
@@ -190,6 +195,8 @@ void TFrmVellora::FormCreate()
 
 void TFrmVellora::FormDestroy()
 {
+    delete TFrmDownloading::instance(); // ends a running job's tools before the cache goes
+    removeLeftoverJobFolders(downloadFolder);
     const AppFolders &folders = environment_.folders;
     deleteFolderTree(folders.cacheFolder);
     removeUnusedThumbnails(folders);
@@ -378,7 +385,7 @@ void TFrmVellora::analyseLink(const QString &typedText, LinkInput mode)
         showMessage(text(Key::MessagePanel_URLInvalida), MessageStrip::Warning);
     } else {
         ui_.EdtEnlace->setFocus();
-        if (ref->tag == VideoRef::kSecondSite && downloadWindowOpen && downloadRunning) {
+        if (ref->tag == VideoRef::kSecondSite && TFrmDownloading::jobValues().windowOpen && TFrmDownloading::jobValues().running) {
             showDownloadBusyBox();
             return;
         }
@@ -395,7 +402,7 @@ void TFrmVellora::analyseLinkFromOutside(const QString &link)
     if (!ref)
         return;
     clearVideoPanel();
-    if (ref->tag == VideoRef::kSecondSite && downloadWindowOpen && downloadRunning) {
+    if (ref->tag == VideoRef::kSecondSite && TFrmDownloading::jobValues().windowOpen && TFrmDownloading::jobValues().running) {
         showDownloadBusyBox();
         return;
     }

@@ -27,6 +27,8 @@ QMessageBox::Icon toQtIcon(MessageIcon icon)
 MessageAnswer headlessAnswer(const MessageBoxRequest &request)
 {
     std::fprintf(stderr, "%s: %s\n", qUtf8Printable(request.caption), qUtf8Printable(request.text));
+    if (request.buttons == MessageButtons::YesNoCancel)
+        return MessageAnswer::Cancel;
     return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
@@ -44,14 +46,18 @@ MessageAnswer showMessageBox(QWidget *parent, const MessageBoxRequest &request)
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return headlessAnswer(request);
 
-    QMessageBox box(toQtIcon(request.icon), request.caption, request.text,
-                    request.buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                                             : QMessageBox::Ok,
-                    parent);
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (request.buttons == MessageButtons::YesNo)
+        buttons = QMessageBox::Yes | QMessageBox::No;
+    else if (request.buttons == MessageButtons::YesNoCancel)
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(toQtIcon(request.icon), request.caption, request.text, buttons, parent);
     if (request.topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const int answer = box.exec();
     if (request.buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
-    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    if (answer == QMessageBox::Yes)
+        return MessageAnswer::Yes;
+    return answer == QMessageBox::Cancel ? MessageAnswer::Cancel : MessageAnswer::No;
 }

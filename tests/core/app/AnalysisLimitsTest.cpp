@@ -2,6 +2,7 @@
 
 #include "app/ThumbnailCache.h"
 #include "devsupport/LoopbackHttpServer.h"
+#include "sources/SecondSitePage.h"
 #include "sources/WatchPage.h"
 #include "support/TestFolders.h"
 
@@ -74,6 +75,32 @@ TEST_F(AnalysisLimits, DrippingPageEndsAtTheTimeLimit)
     const AnalysisOutcome outcome = analyse(2000);
     EXPECT_FALSE(outcome.success);
     EXPECT_TRUE(outcome.rows.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SecondSitePageLimits, PageAbove8MiBGivesNoValue)
+{
+    TestFolders world;
+    LoopbackHttpServer server;
+    SiteAddresses sites;
+    sites.secondSiteBase = server.base();
+    const QByteArray title = "html5player.setVideoTitle('Clip');\n";
+    const auto readTitle = [&] {
+        SecondSitePageRead reader(world.folders(), sites);
+        std::optional<QString> value;
+        reader.OnRead = [&value](const QString &read) { value = read; };
+        reader.Start(u"video42/a_page"_qs, SecondSitePageRead::Value::Title);
+        EXPECT_TRUE(waitUntil([&value] { return value.has_value(); }, 30000));
+        EXPECT_TRUE(QDir(world.folders().cacheFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        return value.value_or(u"unread"_qs);
+    };
+    server.route("/video42/a_page", {200, title + QByteArray(kSecondSitePageSizeLimit - title.size() + 1, ' '), false});
+    EXPECT_EQ(readTitle(), QString());
+    server.route("/video42/a_page", {200, title + QByteArray(kSecondSitePageSizeLimit - title.size(), ' '), false});
+    EXPECT_EQ(readTitle(), u"Clip"_qs);
 }
 
 } // namespace

@@ -202,15 +202,52 @@ TEST_F(AnalysisWorld, RestartIgnoresThePreviousAnalysisReports)
 
 TEST_F(AnalysisWorld, SecondSitePageGivesTheDirectJob)
 {
+    sites.secondSiteBase = server.base();
+    server.route("/video123/x", {200, "\thtml5player.setVideoTitle('A/B: C&quest;');\n"
+                                      "  html5player.setVideoUrlHigh('https://media.example/file.mp4?e=1');\n"});
     auto running = analysis();
     running->DownloadFolder = u"/downloads/"_qs;
-    running->SecondSiteTitle = [](const QString &) { return u"A/B: C?"_qs; };
-    running->SecondSiteMediaUrl = [](const QString &) { return u"https://media.example/file.mp4?e=1"_qs; };
     running->Start({VideoRef::kSecondSite, u"video123/x"_qs});
     ASSERT_TRUE(ends(*running));
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes.first().success);
+    EXPECT_EQ(outcomes.first().title, u"A/B: C?"_qs);
     ASSERT_TRUE(outcomes.first().directJob);
-    EXPECT_EQ(outcomes.first().directJob->fileName, u"A_B_ C_.mp4"_qs);
-    EXPECT_EQ(outcomes.first().directJob->downloadFolder, u"/downloads/"_qs);
+    const DirectDownloadJob &job = *outcomes.first().directJob;
+    EXPECT_EQ(job.fileName, u"A_B_ C_.mp4"_qs);
+    EXPECT_EQ(job.downloadFolder, u"/downloads/"_qs);
+    EXPECT_EQ(job.mediaUrl, u"https://media.example/file.mp4?e=1"_qs);
+    EXPECT_EQ(job.videoId, u"video123/x"_qs);
+    EXPECT_EQ(job.sourceTag, VideoRef::kSecondSite);
+    EXPECT_EQ(server.requests("/video123/x"), 2);
+    EXPECT_TRUE(filesIn(world.folders().cacheFolder).isEmpty());
+}
+
+TEST_F(AnalysisWorld, SecondSitePageWithARefusedFileFails)
+{
+    sites.secondSiteBase = server.base();
+    server.route("/video5/x", {200, "html5player.setVideoTitle('Clip');\n"
+                                    "html5player.setVideoUrlHigh('https://media.example/run.desktop');\n"});
+    auto running = analysis();
+    running->Start({VideoRef::kSecondSite, u"video5/x"_qs});
+    ASSERT_TRUE(ends(*running));
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_FALSE(outcomes.first().success);
+    EXPECT_FALSE(outcomes.first().directJob);
+}
+
+TEST_F(AnalysisWorld, StoppedSecondSiteAnalysisLeavesNoPageCopy)
+{
+    sites.secondSiteBase = server.base();
+    server.route("/video6/x", {200, QByteArray(200000, 'x'), true, 1024, 50});
+    auto running = analysis();
+    running->Start({VideoRef::kSecondSite, u"video6/x"_qs});
+    ASSERT_TRUE(waitUntil([&] { return !filesIn(world.folders().cacheFolder).isEmpty(); }));
+    running->Stop();
+    EXPECT_FALSE(running->IsRunning());
+    EXPECT_TRUE(filesIn(world.folders().cacheFolder).isEmpty());
+    waitUntil([] { return false; }, 200);
+    EXPECT_TRUE(outcomes.isEmpty());
 }
 
 } // namespace

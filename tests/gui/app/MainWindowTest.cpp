@@ -4,9 +4,11 @@
 #include "app/MainWindowBehaviour.h"
 
 #include "devsupport/LoopbackHttpServer.h"
+#include "download/FrmDownloading.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
+#include "platform/DesktopFiles.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"
 #include "settings/ConfigFile.h"
@@ -72,6 +74,7 @@ protected:
         environment = {folders, OsVersion::current(), SiteAddresses::standard(), ComponentDigests::shipped()};
         environment.sites.watchBase = server.base();
         environment.sites.imageBase = server.base();
+        environment.sites.secondSiteBase = server.base();
 
         setMessageBoxHandler([this](const MessageBoxRequest &request) {
             boxes << request.caption;
@@ -270,8 +273,8 @@ TEST_F(MainWindow, SecondSiteBranchHandsOverToTheDirectDownload)
 {
     auto window = openWindow();
     QList<DirectDownloadJob> jobs;
-    window->analysis().SecondSiteTitle = [](const QString &) { return u"A/B: C?"_qs; };
-    window->analysis().SecondSiteMediaUrl = [](const QString &) { return u"https://media.example/file.mp4?e=1"_qs; };
+    server.route("/video123/some_title", {200, "  html5player.setVideoTitle('A/B: C&quest;');\n"
+                                               "\thtml5player.setVideoUrlHigh('https://media.example/file.mp4?e=1');\n"});
     window->StartDirectDownload = [&jobs](const DirectDownloadJob &job) { jobs << job; };
     window->analyseLink(u"https://www.xvideos.com/video123/some_title"_qs, LinkInput::Typed);
     ASSERT_TRUE(analysisEnds(*window));
@@ -281,7 +284,8 @@ TEST_F(MainWindow, SecondSiteBranchHandsOverToTheDirectDownload)
     EXPECT_EQ(jobs.first().downloadFolder, window->downloadFolder);
     EXPECT_FALSE(window->ui().PnlMsgs->isVisible() && window->ui().slideInTimer->isActive());
 
-    window->analysis().SecondSiteMediaUrl = [](const QString &) { return QString(); };
+    server.route("/video124/x", {200, "html5player.setVideoTitle('Low only');\n"
+                                      "html5player.setVideoUrlLow('https://media.example/low.mp4');\n"});
     window->analyseLink(u"https://www.xvideos.com/video124/x"_qs, LinkInput::Typed);
     ASSERT_TRUE(analysisEnds(*window));
     EXPECT_EQ(jobs.size(), 1);
@@ -533,6 +537,37 @@ TEST_F(MainWindow, HistoryDropDownFollowsTyping)
     ASSERT_EQ(window->ui().LstHistorial->count(), 2);
     EXPECT_EQ(window->ui().LstHistorial->item(0)->text(), u" "_qs + QString(50, u'x') + u"..."_qs);
     EXPECT_EQ(window->ui().historyCount->text(), u"2 videos in History"_qs);
+}
+
+TEST_F(MainWindow, ClickOnAVariantDownloadsItAndTheRowThenPlaysIt)
+{
+    auto window = openWindow();
+    window->analyseLink(u"https://www.youtube.com/watch?v=TypicalVid1"_qs, LinkInput::Typed);
+    ASSERT_TRUE(analysisEnds(*window));
+    const int row = int(rowLabels(*window).indexOf(u" 3GP 144p"_qs));
+    ASSERT_GE(row, 0);
+    QTreeWidget *list = window->ui().LstFormatos;
+    const QPoint place = list->visualItemRect(list->topLevelItem(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    TFrmDownloading *downloads = TFrmDownloading::instance();
+    ASSERT_NE(downloads, nullptr);
+    EXPECT_FALSE(window->ui().MnuHistorial->menuAction()->isEnabled());
+    ASSERT_TRUE(waitUntil([downloads] { return downloads->job().state() == DownloadJobState::Ended; }, 30000));
+    EXPECT_EQ(downloads->job().outcome(), DownloadOutcome::Done);
+    const QString file = window->downloadFolder + u"Fish _ Chips (144p).3gp"_qs;
+    EXPECT_EQ(window->variantRows.at(row).downloadedFile, file);
+    EXPECT_EQ(window->variantRows.at(row).icon, FormatEntry::Play);
+    EXPECT_TRUE(QFileInfo::exists(file));
+
+    downloads->close();
+    ASSERT_TRUE(waitUntil([] { return TFrmDownloading::instance() == nullptr; }));
+    EXPECT_TRUE(window->ui().MnuHistorial->menuAction()->isEnabled());
+    setDesktopCallHandler([](const QString &, const QVariantList &) { return true; });
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place);
+    EXPECT_EQ(TFrmDownloading::instance(), nullptr);
+    EXPECT_TRUE(waitUntil([this, file] { return opened.contains(QUrl::fromLocalFile(file)); }));
+    setDesktopCallHandler({});
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "download/ConversionSettings.h"
+#include "download/ProgressLineTracker.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TDosCommand;
+
+// What a download job is started with.
+struct DownloadJobRequest {
+    QString fileName;       // the finished file's name, without folder
+    QString downloadFolder; // ends with "/"
+    QString sourceTag;      // "YT": the extractor fetches it; "XV": a direct download
+    QString title;
+    QString videoId;
+    QString audioSource;    // empty: a single-stream job
+    QString videoSource;
+    ConversionSettings conversion;
+};
+
+// Where the job's tools and working files are.
+struct DownloadJobPlaces {
+    QString applicationFolder; // the extractor's working folder
+    QString cacheFolder;       // the extractor's pieces; ends with "/"
+    QString extractorPath;
+    QString converterPath;
+    QString watchAddress;      // the watch page of the job's video
+};
+
+enum class DownloadJobState { Idle, Running, Canceling, Assembling, Ended };
+enum class DownloadOutcome { None, Done, Canceled, Error };
+
+// How the converter is used for the finished pieces; Copy needs no converter.
+enum class AssemblyKind { None, Copy, RewrapAudio, ConvertAudio, Merge };
+
+// One download: the extractor's run with its progress lines, the pieces' working names, their
+// assembly by the converter in a private folder and the placement of the finished file under a
+// name that no other file has. All of it runs on the owner's thread and reports through the On...
+// callbacks; nothing here waits.
+class DownloadJob : public QObject {
+    Q_OBJECT
+public:
+    explicit DownloadJob(QObject *parent = nullptr);
+    ~DownloadJob() override;
+
+    // Prepares the job values and starts the transfer.
+    void start(const DownloadJobRequest &request, const DownloadJobPlaces &places);
+    // Starts the prepared job again (after an error or a cancel).
+    void restart();
+    // Stops the running transfer; the job then ends as canceled once its tool has ended.
+    void cancel();
+    // Moves the finished file's place to another folder while the transfer runs.
+    void retarget(const QString &downloadFolder);
+    // A transfer other than the extractor's (the direct download) reports its end here.
+    void transferEnded(bool failed);
+    // One output line of the extractor: read by the progress tracker and reported.
+    void DCommNewLine(const QString &line);
+
+    DownloadJobState state() const { return state_; }
+    DownloadOutcome outcome() const { return outcome_; }
+    bool running() const { return state_ == DownloadJobState::Running || state_ == DownloadJobState::Canceling
+                                  || state_ == DownloadJobState::Assembling; }
+    bool assembling() const { return state_ == DownloadJobState::Assembling; }
+    bool twoStream() const { return !request_.audioSource.isEmpty(); }
+    const DownloadJobRequest &request() const { return request_; }
+    const DownloadJobPlaces &places() const { return places_; }
+    const QString &finalPath() const { return finalPath_; }
+    const ProgressLineTracker &progress() const { return tracker_; }
+    // The extractor's command line of the running job; empty for direct downloads.
+    QString extractorCommandLine() const;
+    // The converter's command line of the last assembly; empty when none ran.
+    const QString &converterCommandLine() const { return converterCommandLine_; }
+
+    std::function<void(DownloadJob *)> OnStarted;
+    std::function<void(DownloadJob *, const ProgressLineResult &)> OnProgressLine;
+    std::function<void(DownloadJob *)> OnFinalPathChanged;
+    std::function<void(DownloadJob *)> OnCanceling;
+    std::function<void(DownloadJob *, AssemblyKind)> OnAssembling;
+    // The converter is not where it must be; the owner tells the user. The job ends in error.
+    std::function<void(DownloadJob *)> OnConverterMissing;
+    std::function<void(DownloadJob *, DownloadOutcome)> OnEnded;
+    // Starts a transfer of a source other than "YT"; it reports its end through transferEnded.
+    std::function<void(DownloadJob *)> OnStartOtherTransfer;
+
+    // The kind of assembly a job of this shape needs.
+    static AssemblyKind assemblyKind(const QString &finalExtension, bool twoStream);
+
+private:
+    void formFinalPath(const QString &downloadFolder);
+    void extractorEnded();
+    void complete();
+    void assemble();
+    void converterEnded();
+    void finish(DownloadOutcome outcome);
+    void removeJobFolder();
+
+    DownloadJobRequest request_;
+    DownloadJobPlaces places_;
+    DownloadJobState state_ = DownloadJobState::Idle;
+    DownloadOutcome outcome_ = DownloadOutcome::None;
+    ProgressLineTracker tracker_;
+    QString finalPath_;
+    QString jobFolder_;
+    QString assemblyOutput_;
+    QString converterCommandLine_;
+    bool canceled_ = false;
+    bool failed_ = false;
+    bool placed_ = false;
+    std::unique_ptr<TDosCommand> extractor_;
+    std::unique_ptr<TDosCommand> converter_;
+};

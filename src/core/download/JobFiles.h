@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The files of a download job: the working names of the extractor's pieces, the cache clean-up,
+// the unique final name and the placement of a finished file that never replaces another.
+
+// folder + name + extension when no file exists there, otherwise folder + name + " (n)" +
+// extension for the smallest free n. The folder ends with "/".
+QString uniqueFileName(const QString &folder, const QString &name, const QString &extension);
+
+// The path's file name split into name and extension (".mp4"; empty without a dot).
+QString fileExtension(const QString &fileName);
+QString fileBaseName(const QString &fileName);
+
+// The size of the file at the path; -1 when there is none.
+qint64 fileSize(const QString &path);
+
+// True for the final extensions of audio jobs: ".mp3", ".ogg", ".flac", ".m4a".
+bool isAudioExtension(const QString &extension);
+
+// Gives the extractor's pieces in the cache folder their working names: "Video" + the final
+// extension, and "Audio.mp4" for the audio track of a video job. An existing working name is
+// never replaced.
+void nameDownloadedPieces(const QString &cacheFolder, const QString &finalExtension);
+
+// Deletes every file of the cache folder except "*.tmp" files; folders stay.
+void cleanCache(const QString &cacheFolder);
+
+// A private hidden folder for one job's assembly inside the download folder
+// (".vellora-" + six random characters); empty when it cannot be made.
+QString makeJobFolder(const QString &downloadFolder);
+
+// Removes job folders left in a download folder by a crash or a kill.
+void removeLeftoverJobFolders(const QString &downloadFolder);
+
+// Moves a finished file into a folder as name + extension without ever replacing an existing
+// file: on the same file system by a rename that refuses to replace, otherwise by a copy into the
+// staging folder followed by such a rename. When the name is taken, the next unique name is used.
+// Returns the path the file got, or empty on failure (nothing is then left under a final name).
+QString placeWithoutReplacing(const QString &source, const QString &folder, const QString &name,
+                              const QString &extension, const QString &stagingFolder);
+
+// Renames without replacing an existing file; false (errno set) when the target exists or the
+// rename is not possible.
+bool renameNoReplace(const QString &source, const QString &target);
