@@ -15,3 +15,9 @@ if(VELLORA_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(vellora_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(VELLORA_FUZZ)
+  # Everything is instrumented for the fuzzer's coverage; only the fuzz programs link its driver.
+  target_compile_options(vellora_settings INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(vellora_settings INTERFACE -fsanitize=address,undefined)
+endif()

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev libssl-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   yt-dlp ffmpeg curl openssl
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: as built normally, and
-# under AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Last,
+# every reader of outside text is fuzzed for 20 seconds (tools/fuzz.sh, its own clang build).
 # Needs no display: the windows use Qt's offscreen platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +20,6 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVELLORA_SANITIZE=ON
+
+echo "== fuzzing"
+tools/fuzz.sh 20

@@ -1,9 +1,13 @@
 // A small child program for the process tests. Each mode behaves like one kind of console
 // program the application runs.
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +148,35 @@ int main(int argc, char **argv)
             return 0;
         }
         writeAll("parent done\n");
+        return 0;
+    }
+    if (mode == "stream") {
+        // COUNT bytes without a line end, written piece by piece so the helper stays small.
+        const std::string piece(64 * 1024, 'x');
+        for (long left = std::atol(argv[2]); left > 0; left -= long(piece.size()))
+            writeAll(piece.substr(0, size_t(std::min<long>(left, long(piece.size())))));
+        return 0;
+    }
+    if (mode == "until-held") {
+        // Writes until the reader has left the output pipe full for a second (or LIMIT bytes are
+        // out), then records in FILE how many bytes the reader took in the meantime.
+        const long limit = std::atol(argv[3]);
+        ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
+        const std::string piece(4096, 'x');
+        long written = 0;
+        while (written < limit) {
+            const ssize_t n = ::write(1, piece.data(), piece.size());
+            if (n > 0) {
+                written += n;
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN)
+                return 3;
+            pollfd room{1, POLLOUT, 0};
+            if (::poll(&room, 1, 1000) == 0)
+                break;
+        }
+        std::ofstream(argv[2]) << written << '\n';
         return 0;
     }
     if (mode == "record") {

@@ -45,6 +45,7 @@ void Analysis::Start(const VideoRef &ref)
     }
     getter_ = std::make_unique<THTTPGet>();
     getter_->UseCache = false;
+    getter_->MaxSize = kWatchPageSizeLimit;
     if (ensurePrivateFolder(folders_.cacheFolder)) {
         pageCopy_ = folders_.cacheFolder + temporaryPageName();
         getter_->FileName = pageCopy_;
@@ -136,6 +137,7 @@ void Analysis::formatsListed()
     getter_ = std::make_unique<THTTPGet>();
     getter_->UseCache = false;
     getter_->FileName = thumbnailCopy_;
+    getter_->MaxSize = kThumbnailSizeLimit;
     getter_->URL = thumbnailUrl(sites_, id, maxresThumbnail_);
     getter_->OnDoneFile = [this](THTTPGet *, const QString &, qint64) { continueWith([this] { thumbnailFetched(true); }); };
     getter_->OnError = [this](THTTPGet *) { continueWith([this] { thumbnailFetched(false); }); };

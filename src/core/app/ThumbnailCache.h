@@ -8,6 +8,9 @@
 
 // The analysis's thumbnail: thumbnail folder + id + ".jpg", or empty text for an id that may
 // not name a file (it has no thumbnail to fetch, read or delete).
+// A thumbnail is tens of kilobytes; a fetch of a longer one fails.
+inline constexpr qint64 kThumbnailSizeLimit = 8 * 1024 * 1024;
+
 QString cachedThumbnailPath(const AppFolders &folders, const QString &videoId);
 
 // The maximum-resolution picture when the page offers one, otherwise the medium one.

@@ -31,5 +31,5 @@ QString findFormat(const QStringList &lines, const QString &formatId)
 
 QStringList probeFormats(const QString &extractorPath, const SiteAddresses &sites, const QString &videoId)
 {
-    return EjecutarConsola(probeCommandLine(extractorPath, watchUrl(sites, videoId)));
+    return EjecutarConsola(probeCommandLine(extractorPath, watchUrl(sites, videoId)), kProbeOutputLimit);
 }

@@ -16,5 +16,9 @@ bool isRuleLine(const QString &line);
 // The wanted id when a line other than a rule carries exactly that format id, otherwise empty.
 QString findFormat(const QStringList &lines, const QString &formatId);
 
-// Runs the extractor with the probe's command line and returns what it printed.
+// What the probe keeps of the extractor's output at most: a real listing is a few kilobytes.
+inline constexpr qint64 kProbeOutputLimit = 8 * 1024 * 1024;
+
+// Runs the extractor with the probe's command line and returns what it printed, up to
+// kProbeOutputLimit bytes.
 QStringList probeFormats(const QString &extractorPath, const SiteAddresses &sites, const QString &videoId);

@@ -54,7 +54,7 @@ HistoryStore::Loaded HistoryStore::load(QStringList &lines, QString &text) const
     if (!QFileInfo::exists(path_))
         return Loaded::Missing;
     QByteArray bytes;
-    if (!readWholeFile(path_, bytes))
+    if (!readWholeFile(path_, bytes, kHistoryFileSizeLimit))
         return Loaded::Failed;
     text = IniDocument::decode(bytes);
     lines = splitLines(text);
@@ -172,7 +172,7 @@ QList<HistoryEntry> HistoryStore::search(const QString &searchText, WriteResult 
     }
     // The lines stay as they are; only the file's written form (mark and line ends) is settled.
     QByteArray current;
-    if (readWholeFile(path_, current) && current != serialize(lines)) {
+    if (readWholeFile(path_, current, kHistoryFileSizeLimit) && current != serialize(lines)) {
         const WriteResult saved = save(lines);
         if (written)
             *written = saved;

@@ -15,6 +15,10 @@ struct HistoryEntry {
 
 inline constexpr int kHistoryLimit = 30;
 
+// Thirty lines take a few kilobytes: a longer history file is refused, read as unreadable and
+// never replaced.
+inline constexpr qint64 kHistoryFileSizeLimit = 1024 * 1024;
+
 // "Historial.vlf": one line per video, id + ">" + title, newest first. Every operation reads
 // the file, changes it and replaces it at once; nothing is kept in memory in between.
 class HistoryStore {

@@ -12,9 +12,6 @@
 
 namespace {
 
-// A thumbnail never needs a larger picture; a header claiming more is refused before the
-// decoder sets aside memory for it.
-constexpr JDIMENSION kMaxPictureSide = 8192;
 // What the decoder may hold at once (a progressive picture keeps all its coefficients).
 constexpr long kDecoderMemoryLimit = 256L * 1024 * 1024;
 
@@ -67,7 +64,9 @@ bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, int scal
     info.mem->max_memory_to_use = kDecoderMemoryLimit;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide) {
+    // A header claiming more than a thumbnail ever needs is refused before the decoder sets
+    // aside memory for it.
+    if (info.image_width > JDIMENSION(kMaxPictureSide) || info.image_height > JDIMENSION(kMaxPictureSide)) {
         jpeg_destroy_decompress(&info);
         return false;
     }

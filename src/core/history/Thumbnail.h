@@ -7,10 +7,13 @@
 
 #include <optional>
 
+// No thumbnail needs a larger picture; one whose header claims more is refused before decoding.
+inline constexpr int kMaxPictureSide = 8192;
+
 // Fits a JPEG picture into a box of exactly W x H pixels on a background colour, never
 // enlarging it: the decoder's reduced-size decoding (1/2, 1/4, 1/8) does most of the
-// shrinking, a bilinear resample the rest. nullopt when the picture cannot be decoded or drawn;
-// callers treat that as a missing thumbnail. Pictures larger than 8192 x 8192 are refused.
+// shrinking, a bilinear resample the rest. nullopt when the picture cannot be decoded or drawn,
+// or is wider or higher than kMaxPictureSide; callers treat that as a missing thumbnail.
 std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QColor background);
 
 // The largest size of the picture's aspect ratio within the box; nullopt for an empty picture.

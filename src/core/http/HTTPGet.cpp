@@ -52,6 +52,7 @@ struct Request {
     bool wantsProgress = false;
     int connectTimeout = 30;
     int stallTimeout = 60;
+    qint64 maxSize = 0;
 
     std::atomic<bool> stop{false};
 
@@ -132,6 +133,7 @@ private:
     QFile file_;
     bool bodyStarted_ = false;
     bool refused_ = false;
+    bool tooLong_ = false;
     qint64 readed_ = 0;
     long status_ = 0;
     bool lengthKnown_ = false;
@@ -157,7 +159,7 @@ bool THTTPGetThread::beginBody()
     curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     lengthKnown_ = length >= 0;
     request_->announcedSize = lengthKnown_ ? qint64(length) : 0;
-    if (!lengthKnown_ && request_->binaryData) {
+    if ((!lengthKnown_ && request_->binaryData) || (request_->maxSize > 0 && request_->announcedSize > request_->maxSize)) {
         refused_ = true;
         return false;
     }
@@ -173,6 +175,11 @@ bool THTTPGetThread::beginBody()
 
 bool THTTPGetThread::store(const char *data, qint64 length)
 {
+    if (request_->maxSize > 0 && readed_ + length > request_->maxSize) {
+        refused_ = true;
+        tooLong_ = true;
+        return false;
+    }
     if (request_->toFile) {
         if (file_.write(data, length) != length)
             return false;
@@ -277,8 +284,11 @@ void THTTPGetThread::execute()
             beginBody();
         transferred = code == CURLE_OK && !refused_;
     }
-    if (file_.isOpen())
+    if (file_.isOpen()) {
         file_.close();
+        if (tooLong_)
+            file_.remove(); // the start of an answer that was refused is no usable file
+    }
     if (curl_)
         curl_easy_cleanup(curl_);
 
@@ -333,6 +343,7 @@ void THTTPGet::start(bool toFile)
     request->wantsProgress = bool(OnProgress);
     request->connectTimeout = ConnectTimeout;
     request->stallTimeout = StallTimeout;
+    request->maxSize = MaxSize;
     request->owner = this;
     if (worker_.joinable())
         worker_.join(); // the previous transfer has reported its end and is leaving

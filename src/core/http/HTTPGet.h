@@ -25,9 +25,9 @@ RequestUrl splitRequestUrl(const QString &url);
 // Fetches one URL into a file or into memory on a worker thread of its own and reports on the
 // owner's thread: OnProgress once per piece of at most 2050 bytes, in order, then exactly one
 // of OnDoneFile, OnDoneString or OnError. A request fails when no response arrives, when the
-// final status is not 2xx, when the connection stalls, when the body is not as long as announced,
-// or when it is aborted. The worker belongs to the getter: destroying a getter mid-transfer
-// aborts the transfer and waits for its worker to end.
+// final status is not 2xx, when the connection stalls, when the body is not as long as announced
+// or longer than MaxSize, or when it is aborted. The worker belongs to the getter: destroying a
+// getter mid-transfer aborts the transfer and waits for its worker to end.
 class THTTPGet : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +56,8 @@ public:
     // A file of the certificate authorities to trust instead of the system's; empty: the system's.
     // Peer and host are always verified, and a secure request never follows a redirect to http.
     QString TrustedCertificates;
+    // A body longer than this many bytes (announced or received) fails the request; 0: no limit.
+    qint64 MaxSize = 0;
 
     std::function<void(THTTPGet *sender, qint64 totalSize, qint64 readed)> OnProgress;
     std::function<void(THTTPGet *sender, const QString &fileName, qint64 fileSize)> OnDoneFile;

@@ -51,3 +51,16 @@ bool readWholeFile(const QString &path, QByteArray &content)
     content = file.readAll();
     return file.error() == QFile::NoError;
 }
+
+bool readWholeFile(const QString &path, QByteArray &content, qint64 maxSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Read one byte past the limit: the file may have grown since its size was asked.
+    const QByteArray bytes = file.read(maxSize + 1);
+    if (file.error() != QFile::NoError || bytes.size() > maxSize)
+        return false;
+    content = bytes;
+    return true;
+}

@@ -25,3 +25,7 @@ WriteResult makeFolderFor(const QString &path);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const QString &path, QByteArray &content);
+
+// The same for files that have a sane size: false as well, with nothing read, when the file is
+// longer than maxSize bytes.
+bool readWholeFile(const QString &path, QByteArray &content, qint64 maxSize);

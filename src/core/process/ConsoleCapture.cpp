@@ -85,16 +85,20 @@ bool ConsoleCapture::Start(const QString &commandLine)
 
     int outputPipe[2];
     int errorPipe[2];
-    if (::pipe2(outputPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::pipe2(outputPipe, O_CLOEXEC) != 0) {
         startError_ = systemErrorMessage(errno);
         return false;
     }
-    if (::pipe2(errorPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
         startError_ = systemErrorMessage(errno);
         ::close(outputPipe[0]);
         ::close(outputPipe[1]);
         return false;
     }
+    // Only our ends read without blocking: a child whose writes failed whenever the pipe is
+    // full would lose output, or end, as soon as it prints more than the pipe holds.
+    ::fcntl(outputPipe[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
     SpawnRequest request;
     request.arguments = splitCommandLine(commandLine);
     request.standardOutput = outputPipe[1];
@@ -148,7 +152,7 @@ void ConsoleCapture::Stop()
 
 QStringList ConsoleCapture::OutputLines() const
 {
-    return decodeConsoleOutput(output_);
+    return decodeConsoleOutput(completeCapturedLines(output_, truncated_));
 }
 
 void ConsoleCapture::readOutput()

@@ -17,6 +17,24 @@ void serviceEventLoop()
 
 } // namespace
 
+// Many short lines take far more memory as texts than as bytes, hence the count as well.
+QByteArray completeCapturedLines(const QByteArray &captured, bool cutAtLimit)
+{
+    QByteArray kept = captured;
+    if (cutAtLimit)
+        kept.truncate(qMax(kept.lastIndexOf('\n'), kept.lastIndexOf('\r')) + 1);
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const char c = kept.at(i);
+        const bool lineEnd = c == '\n' || (c == '\r' && (i + 1 == kept.size() || kept.at(i + 1) != '\n'));
+        if (lineEnd && ++lines == kMaxCapturedLines) {
+            kept.truncate(i + 1);
+            break;
+        }
+    }
+    return kept;
+}
+
 QStringList decodeConsoleOutput(const QByteArray &bytes)
 {
     QString text;
@@ -35,6 +53,11 @@ QStringList decodeConsoleOutput(const QByteArray &bytes)
 
 QStringList EjecutarConsola(const QString &commandLine)
 {
+    return EjecutarConsola(commandLine, -1);
+}
+
+QStringList EjecutarConsola(const QString &commandLine, qint64 captureLimit)
+{
     TPJPipe pipe(true);
     QByteArray captured;
     QBuffer buffer(&captured);
@@ -45,14 +68,20 @@ QStringList EjecutarConsola(const QString &commandLine)
     app.StdOut = pipe.WriteHandle();
     // Drains the pipe every time slice, and once more after the child's end, so the child never
     // stalls on a full pipe and its last output is collected.
-    app.OnWork = [&pipe, &buffer](TPJCustomConsoleApp *) {
+    app.OnWork = [&pipe, &buffer, &captured, captureLimit](TPJCustomConsoleApp *sender) {
         serviceEventLoop();
         pipe.CopyToStream(buffer);
+        if (captureLimit >= 0 && captured.size() >= captureLimit)
+            sender->Terminate();
     };
     app.Execute(commandLine, QString());
     pipe.CloseWriteHandle();
     pipe.CopyToStream(buffer);
-    return decodeConsoleOutput(captured);
+    if (captureLimit < 0)
+        return decodeConsoleOutput(captured);
+    const bool cut = captured.size() > captureLimit;
+    captured.truncate(captureLimit);
+    return decodeConsoleOutput(completeCapturedLines(captured, cut));
 }
 
 void EjecutarAplicacion(const QString &commandLine)

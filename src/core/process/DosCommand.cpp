@@ -30,10 +30,13 @@ namespace {
 constexpr int kPieceSize = 1024;
 // How long the output of an ended child is still read while a grandchild keeps the pipe open.
 constexpr auto kDrainLimit = std::chrono::seconds(2);
-// Events not yet handled by the owner before the worker waits for it to catch up.
+// Events not yet handled by the owner before the worker waits for it to catch up, counted and
+// by the characters they carry; the reader in turn waits while the worker is behind.
 constexpr size_t kOutboxLimit = 1 << 16;
 // Characters of output cut in one round of the worker before it looks at its other signals.
 constexpr qsizetype kCutShare = 64 * 1024;
+constexpr qsizetype kOutboxCharacterLimit = 1 << 20;
+constexpr qsizetype kReaderTextLimit = 64 * 1024;
 
 QString assertionFailure(int line)
 {
@@ -129,6 +132,7 @@ struct Run {
     std::mutex outboxMutex;
     std::condition_variable outboxDrained;
     std::vector<Event> outbox;
+    qsizetype outboxCharacters = 0;
     bool deliveryPosted = false;
     bool finished = false;
     quint32 exitCode = 0;
@@ -147,9 +151,13 @@ struct Run {
 void Run::post(std::vector<Event> &&events, bool last)
 {
     std::unique_lock lock(outboxMutex);
-    outboxDrained.wait(lock, [this] { return outbox.size() < kOutboxLimit || stop; });
-    for (Event &event : events)
+    outboxDrained.wait(lock, [this] {
+        return (outbox.size() < kOutboxLimit && outboxCharacters < kOutboxCharacterLimit) || stop;
+    });
+    for (Event &event : events) {
+        outboxCharacters += event.text.size();
         outbox.push_back(std::move(event));
+    }
     if (last)
         finished = true;
     if (deliveryPosted)
@@ -159,23 +167,28 @@ void Run::post(std::vector<Event> &&events, bool last)
     QMetaObject::invokeMethod(owner, [owner = owner] { owner->deliver(owner->run_); }, Qt::QueuedConnection);
 }
 
-// Decoded output travelling from the reader to the worker.
+// Decoded output travelling from the reader to the worker. The reader waits while the worker has
+// not taken what is there, so a child that writes faster than the owner reads is held up by the
+// full pipe instead of growing our memory.
 class TSyncString {
 public:
     void Add(const QString &text)
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        taken_.wait(lock, [this] { return value_.size() < kReaderTextLimit || released_; });
         value_ += text;
     }
     QString Take()
     {
         std::lock_guard lock(mutex_);
+        taken_.notify_all();
         return std::exchange(value_, QString());
     }
     // At most the given number of characters from the front; more: whether any are left.
     QString Take(qsizetype most, bool &more)
     {
         std::lock_guard lock(mutex_);
+        taken_.notify_all();
         more = value_.size() > most;
         if (!more)
             return std::exchange(value_, QString());
@@ -184,9 +197,19 @@ public:
         return piece;
     }
 
+    // Lets a waiting Add through for good: the reader is being stopped.
+    void Release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        taken_.notify_all();
+    }
+
 private:
     std::mutex mutex_;
+    std::condition_variable taken_;
     QString value_;
+    bool released_ = false;
 };
 
 // Reads the child's output pipe in pieces of at most 1024 bytes until the end of the data or
@@ -204,6 +227,7 @@ public:
     {
         stop_ = true;
         signalEvent(wake_.get());
+        text_.Release();
         if (thread_.joinable())
             thread_.join();
     }
@@ -599,6 +623,7 @@ void TDosCommand::Execute()
     run->onTerminateProcess = OnTerminateProcess;
 
     lines_.clear();
+    linesCharacters_ = 0;
     exitCode_ = 0;
     processInformation_ = {};
     endStatus_ = esStill_Active;
@@ -633,6 +658,7 @@ void TDosCommand::deliver(const std::shared_ptr<Run> &current)
     {
         std::lock_guard lock(run->outboxMutex);
         events.swap(run->outbox);
+        run->outboxCharacters = 0;
         run->deliveryPosted = false;
         finished = run->finished;
         run->outboxDrained.notify_all();
@@ -654,7 +680,7 @@ void TDosCommand::deliver(const std::shared_ptr<Run> &current)
             break;
         case Event::Line:
             if (event.type == otEntireLine) {
-                lines_.append(event.text);
+                keepLine(event.text);
                 if (OutputLines)
                     OutputLines->append(event.text);
             }
@@ -676,6 +702,14 @@ void TDosCommand::deliver(const std::shared_ptr<Run> &current)
     }
     if (finished)
         endReport(run);
+}
+
+void TDosCommand::keepLine(const QString &line)
+{
+    lines_.append(line);
+    linesCharacters_ += line.size();
+    while (lines_.size() > 1 && (lines_.size() > kMaxKeptLines || linesCharacters_ > kMaxKeptCharacters))
+        linesCharacters_ -= lines_.takeFirst().size();
 }
 
 void TDosCommand::endReport(const std::shared_ptr<Run> &run)

@@ -50,6 +50,11 @@ namespace DosCommandDetail {
 struct Run;
 }
 
+// Lines keeps the last lines of a run only, so that a child printing without end cannot make it
+// grow without bound: at most this many lines, and at most this many characters in all.
+inline constexpr qsizetype kMaxKeptLines = 100000;
+inline constexpr qsizetype kMaxKeptCharacters = 8 * 1024 * 1024;
+
 // Runs one console program as a child whose standard output and standard error arrive, joined,
 // as lines on the owner's thread. A worker thread waits for output, input to send, the child's
 // end, a stop request and a one-second tick; a reader thread reads the output pipe. Every event
@@ -95,7 +100,10 @@ private:
     void deliver(const std::shared_ptr<DosCommandDetail::Run> &run);
     void endReport(const std::shared_ptr<DosCommandDetail::Run> &run);
 
+    void keepLine(const QString &line);
+
     QStringList lines_;
+    qsizetype linesCharacters_ = 0;
     TEndStatus endStatus_ = esNone;
     quint32 exitCode_ = 0;
     TProcessInformation processInformation_;

@@ -22,6 +22,11 @@ void LineCutter::cut(const QString &piece)
         }
         afterCR_ = false;
         current_ += c;
+        if (current_.size() >= kMaxLineLength) {
+            const QString line = std::exchange(current_, QString());
+            if (onLine)
+                onLine(line, otEntireLine);
+        }
     }
     if (!current_.isEmpty() && onLine)
         onLine(current_, otBeginningOfLine);

@@ -6,11 +6,15 @@
 
 enum TOutputType { otEntireLine, otBeginningOfLine };
 
+// A line that grows to this many characters without a line end is ended there, so that a child
+// printing without line ends cannot make one line, or each report of it, grow without bound.
+inline constexpr qsizetype kMaxLineLength = 64 * 1024;
+
 // Cuts decoded console output into lines. A CR alone ends a line, so that progress displays
 // which rewrite one console line arrive as a sequence of complete lines; an LF right after a
 // CR (also across two pieces) belongs to that line end; NUL characters are dropped. After each
 // piece the unfinished line, when not empty, is reported as the beginning of a line, with all
-// of its text so far.
+// of its text so far. A line reaching kMaxLineLength characters is reported complete at once.
 class LineCutter {
 public:
     std::function<void(const QString &line, TOutputType type)> onLine;

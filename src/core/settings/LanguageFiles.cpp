@@ -15,7 +15,7 @@ const QString kTextsSection = QStringLiteral("Textos");
 IniDocument readDocument(const QString &path)
 {
     QByteArray bytes;
-    readWholeFile(path, bytes);
+    readWholeFile(path, bytes, kLanguageFileSizeLimit);
     return IniDocument::parse(bytes);
 }
 } // namespace
@@ -51,7 +51,7 @@ QString findLanguageFile(const QString &languagesFolder, const QString &displayN
 bool LanguageTexts::load(const QString &path)
 {
     QByteArray bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readWholeFile(path, bytes, kLanguageFileSizeLimit))
         return false;
     const IniDocument document = IniDocument::parse(bytes);
     QHash<QString, QString> texts;

@@ -7,6 +7,9 @@
 
 // Language files: "*.txt" in the languages folder, INI text with the display name in
 // [OpcionesIdioma] NombreIdioma and the texts in [Textos].
+// A language file holds a few hundred texts: a longer one is refused as no language file.
+inline constexpr qint64 kLanguageFileSizeLimit = 1024 * 1024;
+
 struct LanguageFileInfo {
     QString path;
     QString displayName; // empty: not a language file

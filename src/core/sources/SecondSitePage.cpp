@@ -124,6 +124,7 @@ void SecondSitePageRead::Start(const QString &pageId, Value value)
     getter_ = std::make_unique<THTTPGet>();
     getter_->UseCache = false;
     getter_->FileName = copyPath_;
+    getter_->MaxSize = kSecondSitePageSizeLimit;
     getter_->URL = secondSitePageUrl(sites_, pageId);
     // The outcome does not matter: whatever the copy holds is searched.
     getter_->OnDoneFile = [this](THTTPGet *, const QString &, qint64) { finish(); };

@@ -30,6 +30,9 @@ QString secondSiteTitle(const QStringList &lines);
 // video file in high quality, trimmed, not decoded; empty when no line does.
 QString secondSiteMediaUrl(const QStringList &lines);
 
+// A page is a few hundred kilobytes; a fetch of a longer one fails and nothing is read.
+inline constexpr qint64 kSecondSitePageSizeLimit = 8 * 1024 * 1024;
+
 // Reads one value from a second-site page: the page is fetched into a temporary copy of its
 // own in the cache folder ("~" + six digits + ".tmp"), read, and the copy deleted, whatever
 // the outcome. OnRead reports the value (empty when the page is unreachable or lacks it)

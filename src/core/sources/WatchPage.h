@@ -33,6 +33,9 @@ QString decodeTitleEntities(QString title);
 // "~" + six random digits + ".tmp".
 QString temporaryPageName();
 
+// A watch page is a few hundred kilobytes; a fetch of a longer one fails.
+inline constexpr qint64 kWatchPageSizeLimit = 8 * 1024 * 1024;
+
 // The address the page is fetched from.
 QString watchPageAddress(const SiteAddresses &sites, const QString &videoId);
 
