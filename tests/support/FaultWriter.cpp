@@ -2,7 +2,7 @@
 // the files this process may write to N bytes (a full disk), and a test that needs an unwritable
 // folder starts it as an unprivileged user. The exit code tells what the writing step reported:
 // 0 success, 1 failure, 2 a usage error.
-#include "app/ThumbnailCache.h"
+#include "history/ThumbnailCache.h"
 #include "history/HistoryStore.h"
 #include "http/HTTPGet.h"
 #include "platform/AtomicFile.h"

@@ -1,8 +1,8 @@
 #include "Screenshots.h"
 
 #include "app/FrmVellora.h"
-#include "app/Pictures.h"
-#include "app/ProductInfo.h"
+#include "widgets/Pictures.h"
+#include "settings/ProductInfo.h"
 #include "help/FrmAbout.h"
 #include "app/MessageStrip.h"
 #include "diagnosis/FailureTexts.h"

@@ -1,7 +1,7 @@
 #include "app/Analysis.h"
 
 #include "app/SecondSiteAnalysis.h"
-#include "app/ThumbnailCache.h"
+#include "history/ThumbnailCache.h"
 #include "app/VideoInfoText.h"
 #include "http/HTTPGet.h"
 #include "platform/TextLines.h"

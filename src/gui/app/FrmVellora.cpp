@@ -4,10 +4,10 @@
 #include "app/MainWindowBehaviour.h"
 #include "app/MainWindowDownloads.h"
 #include "app/MessageStrip.h"
-#include "app/Pictures.h"
-#include "app/ProductInfo.h"
+#include "widgets/Pictures.h"
+#include "settings/ProductInfo.h"
 #include "app/StartupChecks.h"
-#include "app/ThumbnailCache.h"
+#include "history/ThumbnailCache.h"
 #include "app/ToolGuard.h"
 #include "diagnosis/FailureDiagnoser.h"
 #include "download/JobFiles.h"
@@ -24,7 +24,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/DownloadFolderCommand.h"
-#include "settings/FrmVelloraTexts.h"
+#include "app/FrmVelloraTexts.h"
 #include "settings/LanguageKeys.h"
 #include "settings/LanguageMenu.h"
 #include "settings/MainWindowSettings.h"
@@ -217,14 +217,7 @@ void TFrmVellora::FormCreate()
     ui_.BtnOcultar2->move(ui_.PnlMsgs->width() - ui_.BtnOcultar2->width() - 10, ui_.BtnOcultar2->y());
     ui_.LblMensaje->resize(ui_.BtnOcultar2->x() - 4 - ui_.LblMensaje->x(), ui_.LblMensaje->height());
 
-    lastDownloadWindowPosition = QPoint(-1, -1);
-    downloadWindowOpen = false;
-    downloadRunning = false;
-
-    openDialogFolder = environment_.folders.documentsFolder;
-    saveDialogFolder = environment_.folders.documentsFolder;
-
-    taskbarProgressAvailable = TaskbarProgress::instance().setUp();
+    TaskbarProgress::instance().setUp();
     removeLeftoverJobFolders(downloadFolder);
 
     if (environment_.os.major == 6 && environment_.os.minor == 1)

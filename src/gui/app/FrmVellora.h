@@ -3,7 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "app/Analysis.h"
 #include "app/FrmVelloraUi.h"
-#include "app/StoredTexts.h"
+#include "settings/StoredTexts.h"
 #include "app/WriteWarnings.h"
 #include "formats/FormatCatalogue.h"
 
@@ -77,14 +77,6 @@ public:
 
     // Starts the direct download of a second-site page.
     std::function<void(const DirectDownloadJob &job)> StartDirectDownload;
-
-    // Start-up values that the download window and the history dialogs own.
-    QPoint lastDownloadWindowPosition{-1, -1};
-    bool downloadWindowOpen = false;
-    bool downloadRunning = false;
-    bool taskbarProgressAvailable = false;
-    QString openDialogFolder;
-    QString saveDialogFolder;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,6 @@
 #include "app/FrmVelloraUi.h"
 
-#include "app/Pictures.h"
+#include "widgets/Pictures.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "app/HelpMenu.h"
 
-#include "app/Pictures.h"
-#include "app/ProductInfo.h"
+#include "widgets/Pictures.h"
+#include "settings/ProductInfo.h"
 #include "help/FrmAbout.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/FrmVelloraUi.h"
-#include "app/StoredTexts.h"
+#include "settings/StoredTexts.h"
 #include "help/HelpLinks.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "app/MainWindowDownloads.h"
 
 #include "app/FrmVellora.h"
-#include "app/Pictures.h"
+#include "widgets/Pictures.h"
 #include "app/ToolGuard.h"
 #include "formats/VariantListActions.h"
 #include "history/HistoryDropDown.h"

@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/FrmVellora.h"
 #include "app/OutsideLinks.h"
-#include "app/ProductInfo.h"
+#include "settings/ProductInfo.h"
 #include "platform/ErrorBox.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Shell.h"

@@ -1,7 +1,7 @@
 #include "history/HistoryDropDown.h"
 
-#include "app/Pictures.h"
-#include "app/ThumbnailCache.h"
+#include "widgets/Pictures.h"
+#include "history/ThumbnailCache.h"
 #include "history/HistoryList.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"

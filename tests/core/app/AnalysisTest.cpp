@@ -1,6 +1,6 @@
 #include "app/Analysis.h"
 
-#include "app/ThumbnailCache.h"
+#include "history/ThumbnailCache.h"
 #include "devsupport/LoopbackHttpServer.h"
 #include "history/Thumbnail.h"
 #include "settings/LanguageKeys.h"

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/ProductInfo.h"
+#include "settings/ProductInfo.h"
 
 #include <gtest/gtest.h>
 

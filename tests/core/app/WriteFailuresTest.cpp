@@ -1,6 +1,6 @@
 // Writes that fail tell their caller the file and the system's reason, and leave the old file
 // as it was; the user hears of each file once per run.
-#include "app/ThumbnailCache.h"
+#include "history/ThumbnailCache.h"
 #include "app/WriteWarnings.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"

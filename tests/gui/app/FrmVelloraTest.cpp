@@ -1,5 +1,6 @@
 #include "app/FrmVellora.h"
 #include "app/MainWindowBehaviour.h"
+#include "download/FrmDownloading.h"
 
 #include "support/TestFolders.h"
 
@@ -36,11 +37,9 @@ TEST(FrmVellora, CreatedWithCaptionSizesAndInitialLook)
     EXPECT_EQ(window.ui().busyPicture->size(), QSize(150, 150));
     EXPECT_EQ(window.ui().ImgBtnYTInfo->size(), QSize(16, 16));
     EXPECT_TRUE(window.behaviour().firstActivation);
-    EXPECT_EQ(window.lastDownloadWindowPosition, QPoint(-1, -1));
-    EXPECT_FALSE(window.downloadWindowOpen);
-    EXPECT_FALSE(window.downloadRunning);
-    EXPECT_FALSE(window.taskbarProgressAvailable);
-    EXPECT_EQ(window.openDialogFolder, world.folders().documentsFolder);
+    EXPECT_EQ(TFrmDownloading::jobValues().lastWindowPosition, QPoint(-1, -1));
+    EXPECT_FALSE(TFrmDownloading::jobValues().windowOpen);
+    EXPECT_FALSE(TFrmDownloading::jobValues().running);
 
     EXPECT_FALSE(window.ui().PnlVideo->isVisible());
     EXPECT_FALSE(window.ui().busyPicture->isVisible());

@@ -1,6 +1,6 @@
 // Runs the built program from prepared application folders and checks how it ends.
 #include "app/CommandLine.h"
-#include "app/ProductInfo.h"
+#include "settings/ProductInfo.h"
 #include "app/StartupChecks.h"
 #include "support/TestFolders.h"
 

@@ -1,6 +1,6 @@
 #include "app/FrmVellora.h"
 
-#include "app/Pictures.h"
+#include "widgets/Pictures.h"
 #include "history/FrmHistorial.h"
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"

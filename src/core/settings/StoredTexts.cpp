@@ -1,6 +1,6 @@
-#include "app/StoredTexts.h"
+#include "settings/StoredTexts.h"
 
-#include "app/ProductInfo.h"
+#include "settings/ProductInfo.h"
 #include "settings/LanguageKeys.h"
 
 bool StoredTexts::load(const QString &path)

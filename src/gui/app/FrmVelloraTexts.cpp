@@ -1,8 +1,8 @@
-#include "settings/FrmVelloraTexts.h"
+#include "app/FrmVelloraTexts.h"
 
 #include "app/FrmVelloraUi.h"
-#include "app/ProductInfo.h"
-#include "app/StoredTexts.h"
+#include "settings/ProductInfo.h"
+#include "settings/StoredTexts.h"
 #include "settings/LanguageKeys.h"
 
 #include <QAction>

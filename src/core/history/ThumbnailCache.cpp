@@ -1,4 +1,4 @@
-#include "app/ThumbnailCache.h"
+#include "history/ThumbnailCache.h"
 
 #include "history/Thumbnail.h"
 #include "history/ThumbnailFiles.h"
