@@ -27,6 +27,9 @@ private:
 void writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
 
+// The bytes of a text file as the application writes it: UTF-8 with a byte-order mark, CR LF.
+QByteArray textFileOf(const QStringList &lines);
+
 // Waits, pumping the event loop, until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
 

@@ -16,14 +16,6 @@
 
 namespace {
 
-QByteArray fileOf(const QStringList &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
 TEST(HistoryBackup, SuggestedNameCarriesTheDay)
 {
     const struct {
@@ -52,7 +44,7 @@ TEST(HistoryBackup, CopiesTheRepairedHistory)
     ASSERT_EQ(store.read().size(), 30);
     const QString target = world.root() + u"Vellora History 2025-01-31.vlhist"_qs;
     ASSERT_TRUE(backupHistory(store, target));
-    EXPECT_EQ(readFile(target), fileOf(lines.mid(0, 30)));
+    EXPECT_EQ(readFile(target), textFileOf(lines.mid(0, 30)));
     EXPECT_EQ(readFile(target), readFile(store.path()));
 }
 
@@ -64,7 +56,7 @@ TEST(HistoryBackup, ReplacesAnExistingTarget)
     const QString target = world.root() + u"old.vlhist"_qs;
     writeFile(target, "something older and longer than the history");
     ASSERT_TRUE(backupHistory(store, target));
-    EXPECT_EQ(readFile(target), fileOf({u"id1>One"_qs}));
+    EXPECT_EQ(readFile(target), textFileOf({u"id1>One"_qs}));
 }
 
 TEST(HistoryBackup, MissingHistoryOrUnwritableTargetFails)
@@ -87,7 +79,7 @@ TEST(HistoryBackup, FailedCopyLeavesTheTargetUntouched)
     for (int i = 0; i < 20; ++i)
         store.AgregarEnHistorial(QStringLiteral("id%1").arg(i), u"A title long enough to pass the limit"_qs);
     const QString target = world.root() + u"kept.vlhist"_qs;
-    const QByteArray previous = fileOf({u"old>Earlier backup"_qs});
+    const QByteArray previous = textFileOf({u"old>Earlier backup"_qs});
     writeFile(target, previous);
 
     QProcess child;
@@ -127,10 +119,10 @@ TEST(HistoryImport, CreatesTheUserDataFolder)
     TestFolders world;
     HistoryStore store(world.folders());
     const QString source = world.root() + u"backup.vlhist"_qs;
-    writeFile(source, fileOf({u"a>A"_qs}));
+    writeFile(source, textFileOf({u"a>A"_qs}));
     ASSERT_FALSE(QFileInfo::exists(world.folders().userDataFolder));
     ASSERT_TRUE(importHistory(source, store));
-    EXPECT_EQ(readFile(store.path()), fileOf({u"a>A"_qs}));
+    EXPECT_EQ(readFile(store.path()), textFileOf({u"a>A"_qs}));
 }
 
 // Nothing but a regular file of at most 1 MiB is read; the others are refused without waiting

@@ -14,14 +14,6 @@
 
 namespace {
 
-QByteArray fileOf(const QStringList &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
 class HistoryCleaning : public ::testing::Test {
 protected:
     TestFolders world;
@@ -44,11 +36,11 @@ TEST_F(HistoryCleaning, KeepsUntickedRowsInOrderAndDeletesTickedThumbnails)
         {u"id1"_qs, u"One"_qs, true},   {u"id2"_qs, u"Two"_qs, false},  {u"id3"_qs, u"Three"_qs, true},
         {u"id4"_qs, u"Four"_qs, false}, {u"id5"_qs, u"Five"_qs, true},
     };
-    writeFile(store.path(), fileOf({u"id1>One"_qs, u"id2>  Two  "_qs, u"id3>Three"_qs, u"id4>Four"_qs, u"id5>Five"_qs}));
+    writeFile(store.path(), textFileOf({u"id1>One"_qs, u"id2>  Two  "_qs, u"id3>Three"_qs, u"id4>Four"_qs, u"id5>Five"_qs}));
     giveThumbnails({u"id1"_qs, u"id2"_qs, u"id3"_qs, u"id4"_qs, u"id5"_qs});
 
     ASSERT_TRUE(cleanHistory(world.folders(), rows, u"id3"_qs));
-    EXPECT_EQ(readFile(store.path()), fileOf({u"id2>Two"_qs, u"id4>Four"_qs}));
+    EXPECT_EQ(readFile(store.path()), textFileOf({u"id2>Two"_qs, u"id4>Four"_qs}));
     for (const char *gone : {"id1", "id5"}) {
         EXPECT_FALSE(QFileInfo::exists(thumb(QString::fromLatin1(gone)))) << gone;
         EXPECT_FALSE(QFileInfo::exists(appThumb(QString::fromLatin1(gone)))) << gone;
@@ -85,7 +77,7 @@ TEST_F(HistoryCleaning, GivesTheSameFileAsAddingOneByOne)
 
 TEST_F(HistoryCleaning, CleaningEverythingDeletesTheFile)
 {
-    writeFile(store.path(), fileOf({u"id1>One"_qs, u"id2>Two"_qs}));
+    writeFile(store.path(), textFileOf({u"id1>One"_qs, u"id2>Two"_qs}));
     giveThumbnails({u"id1"_qs, u"id2"_qs});
     ASSERT_TRUE(cleanHistory(world.folders(), {{u"id1"_qs, u"One"_qs, true}, {u"id2"_qs, u"Two"_qs, true}}, {}));
     EXPECT_FALSE(QFileInfo::exists(store.path()));
@@ -116,7 +108,7 @@ TEST_F(HistoryCleaning, HostileIdsDeleteNothing)
     EXPECT_EQ(readFile(configOutside), "precious");
     EXPECT_TRUE(QFileInfo::exists(world.folders().thumbnailFolder + u"a b.jpg"_qs));
     EXPECT_TRUE(QFileInfo::exists(world.folders().thumbnailFolder + u".jpg"_qs));
-    EXPECT_EQ(readFile(store.path()), fileOf({u"kept>Kept"_qs}));
+    EXPECT_EQ(readFile(store.path()), textFileOf({u"kept>Kept"_qs}));
     EXPECT_EQ(QDir(world.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 

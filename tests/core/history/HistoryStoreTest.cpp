@@ -8,14 +8,6 @@
 
 namespace {
 
-QByteArray fileOf(const QStringList &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
 class History : public ::testing::Test {
 protected:
     TestFolders world;
@@ -26,11 +18,11 @@ protected:
 TEST_F(History, AddCreatesThenMovesToTopWithTheOldTitle)
 {
     store.AgregarEnHistorial(u"id1"_qs, u"One"_qs);
-    EXPECT_EQ(contents(), fileOf({u"id1>One"_qs}));
+    EXPECT_EQ(contents(), textFileOf({u"id1>One"_qs}));
     store.AgregarEnHistorial(u"id2"_qs, u"Two"_qs);
     store.AgregarEnHistorial(u"id3"_qs, u"Three"_qs);
     store.AgregarEnHistorial(u"id1"_qs, u"New title"_qs);
-    EXPECT_EQ(contents(), fileOf({u"id1>One"_qs, u"id3>Three"_qs, u"id2>Two"_qs}));
+    EXPECT_EQ(contents(), textFileOf({u"id1>One"_qs, u"id3>Three"_qs, u"id2>Two"_qs}));
 }
 
 TEST_F(History, LimitAppliesWhenReadAndRepairsTheFile)
@@ -53,13 +45,13 @@ TEST_F(History, ReadRepairsUnusableLines)
         QList<HistoryEntry> entries;
         QByteArray after;
     } cases[] = {
-        {"three-line repair", "no marker here\n\nabc>Valid\n", {{u"abc"_qs, u"Valid"_qs}}, fileOf({u"abc>Valid"_qs})},
+        {"three-line repair", "no marker here\n\nabc>Valid\n", {{u"abc"_qs, u"Valid"_qs}}, textFileOf({u"abc>Valid"_qs})},
         {"empty id or title stay but yield nothing", ">no id\nnotitle>\r\nx>y\r",
-         {{u"x"_qs, u"y"_qs}}, fileOf({u">no id"_qs, u"notitle>"_qs, u"x>y"_qs})},
-        {"title with >", "id>a > b > c\n", {{u"id"_qs, u"a > b > c"_qs}}, fileOf({u"id>a > b > c"_qs})},
-        {"only blank lines", "\n \n", {}, fileOf({QString(), u" "_qs})},
-        {"no mark, CR line ends", "a>1\rb>2", {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}}, fileOf({u"a>1"_qs, u"b>2"_qs})},
-        {"invalid bytes", "v>caf\xE9\n", {{u"v"_qs, u"caf\uFFFD"_qs}}, fileOf({u"v>caf\uFFFD"_qs})},
+         {{u"x"_qs, u"y"_qs}}, textFileOf({u">no id"_qs, u"notitle>"_qs, u"x>y"_qs})},
+        {"title with >", "id>a > b > c\n", {{u"id"_qs, u"a > b > c"_qs}}, textFileOf({u"id>a > b > c"_qs})},
+        {"only blank lines", "\n \n", {}, textFileOf({QString(), u" "_qs})},
+        {"no mark, CR line ends", "a>1\rb>2", {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}}, textFileOf({u"a>1"_qs, u"b>2"_qs})},
+        {"invalid bytes", "v>caf\xE9\n", {{u"v"_qs, u"caf\uFFFD"_qs}}, textFileOf({u"v>caf\uFFFD"_qs})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +77,7 @@ TEST_F(History, PromoteMovesKnownIdsOnly)
     store.promote(u"C"_qs);                                 // ids differ in letter case
     EXPECT_EQ(contents(), QByteArray("a>A\nb>B\nc>C\n"));
     store.promote(u"c"_qs);
-    EXPECT_EQ(contents(), fileOf({u"c>C"_qs, u"a>A"_qs, u"b>B"_qs}));
+    EXPECT_EQ(contents(), textFileOf({u"c>C"_qs, u"a>A"_qs, u"b>B"_qs}));
 }
 
 TEST_F(History, SearchByTextAndById)
@@ -94,7 +86,7 @@ TEST_F(History, SearchByTextAndById)
     for (int i = 0; i < 35; ++i)
         lines << QStringLiteral("f%1>filler %1").arg(i);
     lines << u"deep>Late entry"_qs;
-    writeFile(store.path(), fileOf(lines));
+    writeFile(store.path(), textFileOf(lines));
 
     const auto ids = [this](const QString &text) {
         QStringList found;
@@ -109,7 +101,7 @@ TEST_F(History, SearchByTextAndById)
     EXPECT_EQ(ids(u"https://youtu.be/abcdefghijk"_qs), QStringList{u"abcdefghijk"_qs});
     EXPECT_EQ(ids(u"https://www.youtube.com/watch?v=ZZZZZZZZZZZ"_qs), QStringList()); // not even in titles
     EXPECT_EQ(ids(u"youtube"_qs), QStringList{u"K1"_qs});
-    EXPECT_EQ(contents(), fileOf(lines)); // nothing removed, no limit applied
+    EXPECT_EQ(contents(), textFileOf(lines)); // nothing removed, no limit applied
 }
 
 TEST(FoldText, Table)

@@ -25,14 +25,6 @@
 
 namespace {
 
-QByteArray fileOf(const QStringList &lines)
-{
-    QByteArray bytes("\xEF\xBB\xBF");
-    for (const QString &line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
 struct Shown {
     QString text;
     int kind = 0;
@@ -107,7 +99,7 @@ TEST_F(HistoryCommandsTest, BackupOfAMessyHistoryWritesTheRepairedFileUnderTheDa
     EXPECT_EQ(asked.defaultSuffix, u"vlhist"_qs);
     EXPECT_EQ(asked.title, u"<FrmVellora_SaveDialog1_Title>"_qs);
     EXPECT_EQ(asked.filter, u"Vellora History Backup (*.vlhist)"_qs);
-    EXPECT_EQ(readFile(world.folders().documentsFolder + dated), fileOf(lines.mid(0, 30)));
+    EXPECT_EQ(readFile(world.folders().documentsFolder + dated), textFileOf(lines.mid(0, 30)));
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(dropDownHidden, 1);
 }
@@ -119,7 +111,7 @@ TEST_F(HistoryCommandsTest, BackupStartsWhereTheLastOneWentAndWarnsWhenItFails)
     QDir().mkpath(elsewhere);
     fileAnswer = [&](const FileDialogRequest &) { return elsewhere + u"mine.vlhist"_qs; };
     commands.MnuRespaldarHistorialClick();
-    EXPECT_EQ(readFile(elsewhere + u"mine.vlhist"_qs), fileOf({u"id1>One"_qs}));
+    EXPECT_EQ(readFile(elsewhere + u"mine.vlhist"_qs), textFileOf({u"id1>One"_qs}));
 
     fileAnswer = [&](const FileDialogRequest &) { return world.root() + u"missing folder/x.vlhist"_qs; };
     commands.MnuRespaldarHistorialClick();
@@ -205,7 +197,7 @@ TEST_F(HistoryCommandsTest, ImportRefusesWhatIsNoSmallRegularFile)
 
 TEST_F(HistoryCommandsTest, CleanDialogOpensWithEveryRowTickedAndItsTexts)
 {
-    writeFile(history(), fileOf({u"id1>  One  "_qs, u"id2>"_qs + QString(70, u'x'), u"id3>Bell\a and\u202Ereversed"_qs,
+    writeFile(history(), textFileOf({u"id1>  One  "_qs, u"id2>"_qs + QString(70, u'x'), u"id3>Bell\a and\u202Ereversed"_qs,
                                  u"id4>"_qs + QString(5000, u'y')}));
     commands.MnuLimpiarHistorialClick();
     TFrmHistorial *dialog = cleanDialog();
@@ -232,7 +224,7 @@ TEST_F(HistoryCommandsTest, CleanDialogOpensWithEveryRowTickedAndItsTexts)
 
 TEST_F(HistoryCommandsTest, CleanKeepsUntickedRowsAndDeletesOnlyTickedThumbnails)
 {
-    writeFile(history(), fileOf({u"id1>One"_qs, u"id2>  Two  "_qs, u"id3>Three"_qs, u"id4>Four"_qs, u"id5>Five"_qs}));
+    writeFile(history(), textFileOf({u"id1>One"_qs, u"id2>  Two  "_qs, u"id3>Three"_qs, u"id4>Four"_qs, u"id5>Five"_qs}));
     for (const QString &id : {u"id1"_qs, u"id2"_qs, u"id3"_qs, u"id4"_qs, u"id5"_qs}) {
         writeFile(thumb(id), "jpeg");
         writeFile(appThumb(id), "jpeg");
@@ -249,7 +241,7 @@ TEST_F(HistoryCommandsTest, CleanKeepsUntickedRowsAndDeletesOnlyTickedThumbnails
     ASSERT_EQ(questions.size(), 1);
     EXPECT_EQ(questions.first().text, u"<MessageBox_LimpiarHistorial_Text>"_qs);
     EXPECT_EQ(questions.first().caption, u"<MessageBox_Confirmation_Caption>"_qs);
-    EXPECT_EQ(readFile(history()), fileOf({u"id2>Two"_qs, u"id4>Four"_qs}));
+    EXPECT_EQ(readFile(history()), textFileOf({u"id2>Two"_qs, u"id4>Four"_qs}));
     for (const QString &id : {u"id1"_qs, u"id3"_qs}) {
         EXPECT_FALSE(QFileInfo::exists(thumb(id))) << qPrintable(id);
         EXPECT_FALSE(QFileInfo::exists(appThumb(id))) << qPrintable(id);
@@ -264,7 +256,7 @@ TEST_F(HistoryCommandsTest, CleanKeepsUntickedRowsAndDeletesOnlyTickedThumbnails
 
 TEST_F(HistoryCommandsTest, CleaningEverythingDeletesTheFile)
 {
-    writeFile(history(), fileOf({u"id1>One"_qs, u"id2>Two"_qs}));
+    writeFile(history(), textFileOf({u"id1>One"_qs, u"id2>Two"_qs}));
     commands.MnuLimpiarHistorialClick();
     ASSERT_NE(cleanDialog(), nullptr);
     cleanDialog()->BtnLimpiar->click();
@@ -273,7 +265,7 @@ TEST_F(HistoryCommandsTest, CleaningEverythingDeletesTheFile)
 
 TEST_F(HistoryCommandsTest, EscapeCancelAndNoChangeNothing)
 {
-    const QByteArray before = fileOf({u"id1>One"_qs, u"id2>Two"_qs});
+    const QByteArray before = textFileOf({u"id1>One"_qs, u"id2>Two"_qs});
     writeFile(history(), before);
     writeFile(thumb(u"id1"_qs), "jpeg");
 
@@ -303,7 +295,7 @@ TEST_F(HistoryCommandsTest, EscapeCancelAndNoChangeNothing)
 
 TEST_F(HistoryCommandsTest, CheckAllAndNoneSwitchTheCleanButton)
 {
-    writeFile(history(), fileOf({u"id1>One"_qs, u"id2>Two"_qs}));
+    writeFile(history(), textFileOf({u"id1>One"_qs, u"id2>Two"_qs}));
     commands.MnuLimpiarHistorialClick();
     TFrmHistorial *dialog = cleanDialog();
     ASSERT_NE(dialog, nullptr);
