@@ -16,6 +16,7 @@
 #include "sources/LinkRecognition.h"
 #include "sources/SecondSitePage.h"
 #include "sources/WatchPage.h"
+#include "update/UpdateCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,6 +164,14 @@ void feedSecondSitePage(const QByteArray &input)
     }
 }
 
+// An update descriptor from the update server: only an http(s) download link is ever offered.
+void feedUpdateDescriptor(const QByteArray &input)
+{
+    const UpdateVerdict verdict = evaluateUpdateDescriptor(input, versionNumberOf(QStringLiteral("20.1.1.119")));
+    require(verdict.downloadLink.isEmpty() || verdict.downloadLink.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+            || verdict.downloadLink.startsWith(QLatin1String("https://"), Qt::CaseInsensitive));
+}
+
 // Hostile pictures: fitted into the history's box and the analysis's box.
 void feedThumbnail(const QByteArray &input)
 {
@@ -187,6 +196,7 @@ const std::vector<FuzzReader> &fuzzReaders()
         {"thumbnail", feedThumbnail},
         {"progress_lines", feedProgressLines},
         {"second_site_page", feedSecondSitePage},
+        {"update_descriptor", feedUpdateDescriptor},
     };
     return readers;
 }

@@ -26,7 +26,7 @@ seeds_for() {
     link_recognition|command_line|history_store|thumbnail) echo "fuzz/seeds/$1" ;;
     ini_document) echo "resources/Languages" ;;
     watch_page|line_cutter|progress_lines) echo "$corpus" ;;
-    second_site_page) echo "fuzz/seeds/$1" ;;
+    second_site_page|update_descriptor) echo "fuzz/seeds/$1" ;;
     format_listing) echo "tests/fixtures/listings $corpus" ;;
   esac
 }

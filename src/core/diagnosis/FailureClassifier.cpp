@@ -45,7 +45,7 @@ const CausePattern kPatterns[] = {
      false},
     {FailureCause::Offline,
      u"Name or service not known|name resolution|nodename nor servname|getaddrinfo|Failed to resolve|"
-     u"No address associated|Could not resolve|Connection refused|Couldn't connect|Failed to connect|"
+     u"No address associated|Could not resolve|Couldn't resolve|Server returned nothing|Connection refused|Couldn't connect|Failed to connect|"
      u"Network is unreachable|No route to host|Connection reset|Connection aborted|Remote end closed|"
      u"RemoteDisconnected|Empty reply from server|IncompleteRead|Downloaded \\d+ bytes, expected \\d+ bytes|"
      u"bytes read, \\d+ more expected|Transferred a partial file|Failure when receiving data|timed out|"

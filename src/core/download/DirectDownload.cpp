@@ -15,9 +15,15 @@ DirectDownload::DirectDownload(QObject *parent) : QObject(parent)
             OnProgress(total, readed);
     };
     HTTPGet1.OnDoneFile = [this](THTTPGet *, const QString &, qint64) { videoEnded(true); };
-    HTTPGet1.OnError = [this](THTTPGet *) { videoEnded(false); };
+    HTTPGet1.OnError = [this](THTTPGet *sender) {
+        noteFailure(*sender);
+        videoEnded(false);
+    };
     HTTPGet2.OnDoneFile = [this](THTTPGet *, const QString &, qint64) { audioEnded(true); };
-    HTTPGet2.OnError = [this](THTTPGet *) { audioEnded(false); };
+    HTTPGet2.OnError = [this](THTTPGet *sender) {
+        noteFailure(*sender);
+        audioEnded(false);
+    };
 }
 
 bool DirectDownload::IsFetchableUrl(const QString &url)
@@ -43,6 +49,8 @@ bool DirectDownload::Start(const QString &videoUrl, const QString &audioUrl, con
     if (IsRunning() || HTTPGet1.IsBusy() || HTTPGet2.IsBusy())
         return false;
     DescargaCancelada = false;
+    failureStatus_ = 0;
+    failureText_.clear();
     ErrorDownload = false;
     ErrorDownload2 = false;
     DescargaTerminada = false;
@@ -89,6 +97,14 @@ void DirectDownload::audioEnded(bool ok)
     (ok ? DescargaTerminada2 : ErrorDownload2) = true;
     if (ErrorDownload || DescargaTerminada)
         end();
+}
+
+void DirectDownload::noteFailure(const THTTPGet &getter)
+{
+    if (failureStatus_ != 0 || !failureText_.isEmpty())
+        return; // the first failure is the cause
+    failureStatus_ = getter.LastStatus();
+    failureText_ = getter.LastError();
 }
 
 void DirectDownload::end()

@@ -47,12 +47,19 @@ public:
     void Cancel();
 
     bool IsRunning() const { return videoOpen_ || audioOpen_; }
+    // The failed transfer's final HTTP status and error text, for the failure's cause.
+    int FailureStatus() const { return failureStatus_; }
+    const QString &FailureText() const { return failureText_; }
 
 private:
     void videoEnded(bool ok);
     void audioEnded(bool ok);
     void end();
 
+    void noteFailure(const THTTPGet &getter);
+
+    int failureStatus_ = 0;
+    QString failureText_;
     bool audioExpected_ = false;
     bool videoOpen_ = false;
     bool audioOpen_ = false;

@@ -68,6 +68,8 @@ struct Request {
 
     // Results.
     bool result = false;
+    long finalStatus = 0;
+    QString errorText;
     qint64 announcedSize = 0;
     QByteArray body;
 
@@ -224,6 +226,7 @@ void THTTPGetThread::execute()
     const RequestUrl url = splitRequestUrl(request.url);
     curl_ = curl_easy_init();
     bool transferred = false;
+    CURLcode code = CURLE_OK;
     if (curl_ && url.valid() && !request.stop) {
         const QByteArray address = url.address().toUtf8();
         const QByteArray agent = request.agent.toUtf8();
@@ -278,7 +281,7 @@ void THTTPGetThread::execute()
         }
         set(CURLOPT_HTTPHEADER, headers.list);
 
-        const CURLcode code = configured ? curl_easy_perform(curl_) : CURLE_BAD_FUNCTION_ARGUMENT;
+        code = configured ? curl_easy_perform(curl_) : CURLE_BAD_FUNCTION_ARGUMENT;
         // A response without a body still creates the file.
         if (code == CURLE_OK && !bodyStarted_ && !request.stop)
             beginBody();
@@ -295,6 +298,9 @@ void THTTPGetThread::execute()
     const bool statusOk = status_ >= 200 && status_ < 300;
     const bool complete = request.toFile ? (lengthKnown_ && readed_ == request.announcedSize) : readed_ > 0;
     request.result = transferred && statusOk && complete && !request.stop;
+    request.finalStatus = status_;
+    if (code != CURLE_OK && !request.stop)
+        request.errorText = QString::fromUtf8(curl_easy_strerror(code));
     std::vector<Progress> none;
     request.post(std::move(none), true);
 }
@@ -404,6 +410,8 @@ void THTTPGet::deliver()
         return;
 
     result_ = request->result;
+    lastStatus_ = int(request->finalStatus);
+    lastError_ = request->errorText;
     if (worker_.joinable())
         worker_.join(); // its last act was to post this report
     QPointer<THTTPGet> alive(this);

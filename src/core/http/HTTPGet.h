@@ -70,6 +70,10 @@ public:
 
     bool IsBusy() const { return request_ != nullptr; }
     bool LastResult() const { return result_; }
+    // The last request's final HTTP status (0 without an answer) and the transfer's own error
+    // text (empty when the transfer itself went through), for telling the user why it failed.
+    int LastStatus() const { return lastStatus_; }
+    const QString &LastError() const { return lastError_; }
 
 Q_SIGNALS:
     // Internal: the end report has run; wakes a waiting GetFile or GetString.
@@ -83,4 +87,6 @@ private:
     std::shared_ptr<HTTPGetDetail::Request> request_;
     std::thread worker_;
     bool result_ = false;
+    int lastStatus_ = 0;
+    QString lastError_;
 };

@@ -450,7 +450,9 @@ void TFrmDownloading::diagnoseError()
     case FailureSource::Converter:
         diagnoser_.diagnoseConverterRun(job_.failureOutput());
         break;
-    case FailureSource::Transfer: // the direct download's getters report no status here yet
+    case FailureSource::Transfer:
+        diagnoser_.diagnoseDirectDownload(http_.FailureStatus(), http_.FailureText());
+        break;
     case FailureSource::None:
         break;
     }

@@ -14,9 +14,9 @@
 
 VariantListActions::VariantListActions(QTreeWidget *list, QLineEdit *linkBox, QList<FormatEntry> *rows, Hooks hooks,
                                        QObject *parent)
-    : QObject(parent), list_(list), linkBox_(linkBox), rows_(rows), hooks_(std::move(hooks))
+    : QObject(parent), list_(list), viewport_(list->viewport()), linkBox_(linkBox), rows_(rows), hooks_(std::move(hooks))
 {
-    list_->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     list_->installEventFilter(this);
     connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] {
         const QList<QTreeWidgetItem *> selected = list_->selectedItems();
@@ -134,7 +134,9 @@ void VariantListActions::markDownloaded(const FormatEntry &row, const QString &p
 
 bool VariantListActions::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == list_->viewport()) {
+    // Compared by the pointer kept at the start: the list may be half destroyed when its
+    // viewport's last events arrive.
+    if (watched == viewport_) {
         if (event->type() == QEvent::MouseButtonPress) {
             // The click acts on the row under the mouse; the list itself never selects it.
             const auto *press = static_cast<QMouseEvent *>(event);

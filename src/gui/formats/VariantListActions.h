@@ -55,6 +55,7 @@ private:
     void setIcon(int row, FormatEntry::Icon icon);
 
     QTreeWidget *list_;
+    QWidget *viewport_;
     QLineEdit *linkBox_;
     QList<FormatEntry> *rows_;
     Hooks hooks_;

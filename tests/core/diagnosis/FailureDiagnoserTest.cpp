@@ -145,6 +145,22 @@ TEST(FailureDiagnoser, DirectDownloadStatusDecides)
     EXPECT_EQ(reported.diagnosis->cause, FailureCause::NotFound);
 }
 
+TEST(FailureDiagnoser, DirectDownloadTransferErrorsAreOffline)
+{
+    // The HTTP client's own texts for a name that does not resolve, a closed port, a connection
+    // closed without an answer and one dropped in the middle of the body.
+    for (const QString &error : {u"Couldn't resolve host name"_qs, u"Couldn't connect to server"_qs,
+                                 u"Server returned nothing (no headers, no data)"_qs, u"Transferred a partial file"_qs}) {
+        SCOPED_TRACE(qPrintable(error));
+        FailureDiagnoser diagnoser;
+        Reported reported;
+        listen(diagnoser, reported);
+        diagnoser.diagnoseDirectDownload(0, error);
+        ASSERT_TRUE(waitUntil([&] { return reported.diagnosis.has_value(); }));
+        EXPECT_EQ(reported.diagnosis->cause, FailureCause::Offline);
+    }
+}
+
 TEST(JavaScriptRuntime, FoundOnlyOnTheSearchPath)
 {
     TestFolders world;

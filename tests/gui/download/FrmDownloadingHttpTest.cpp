@@ -107,7 +107,8 @@ TEST_F(DownloadWindowHttpMode, FileArrivesWithProgressAndIsPlacedUnderItsName)
 struct FailedTransfer {
     const char *name;
     HttpRoute route;
-    QString url; // empty: the loopback route
+    QString url;   // empty: the loopback route
+    QString cause; // the cause's key shown under the status; empty: not checked
 };
 
 // Cases print as their names in test listings.
@@ -128,12 +129,17 @@ TEST_P(DownloadWindowHttpFailure, EndsInErrorWithNothingInTheFolder)
     EXPECT_EQ(window->BtnOpen->text(), u"BtnOpen_Caption3"_qs);
     EXPECT_EQ(window->VistaProBar1->Color(), QColor(255, 0, 0));
     EXPECT_EQ(downloadFolderEntries(), QStringList());
+    if (!GetParam().cause.isEmpty()) {
+        ASSERT_TRUE(waitUntil([this] { return !window->LblCausa->isHidden(); }, 5000));
+        EXPECT_TRUE(window->LblCausa->toolTip().startsWith(GetParam().cause)) << qPrintable(window->LblCausa->toolTip());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transfers, DownloadWindowHttpFailure,
-    ::testing::Values(FailedTransfer{"not_found", {404, "<html>gone</html>"}},
-                      FailedTransfer{"dropped_connection", {200, mediaBody(100000), true, 4096, 0, -1, false, {}, 20000}},
+    ::testing::Values(FailedTransfer{"not_found", {404, "<html>gone</html>"}, {}, u"Str_FailureCause_NotFound"_qs},
+                      FailedTransfer{"dropped_connection", {200, mediaBody(100000), true, 4096, 0, -1, false, {}, 20000}, {},
+                                     u"Str_FailureCause_Offline"_qs},
                       FailedTransfer{"empty_file", {200, QByteArray()}},
                       FailedTransfer{"not_an_http_address", {}, u"ftp://127.0.0.1/clip.mp4"_qs}),
     [](const auto &param) { return std::string(param.param.name); });
