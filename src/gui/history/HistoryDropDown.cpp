@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 HistoryDropDown::HistoryDropDown(const AppFolders &folders, const HistoryDropDownControls &controls, QObject *parent)
-    : QObject(parent), folders_(folders), controls_(controls)
+    : QObject(parent), folders_(folders), controls_(controls), viewport_(controls.list->viewport())
 {
     for (QObject *watched : std::initializer_list<QObject *>{controls_.list, controls_.list->viewport(), controls_.bar,
                                                              controls_.count})
@@ -140,7 +140,9 @@ bool HistoryDropDown::eventFilter(QObject *watched, QEvent *event)
                 Text(isVisible() ? Key::FrmVellora_BtnHistorialHide_Hint : Key::FrmVellora_BtnHistorialShow_Hint, {}));
         return false;
     }
-    if (watched == list || watched == list->viewport()) {
+    // The viewport is compared by the pointer kept at the start: the list may be half
+    // destroyed when its viewport's last events arrive.
+    if (watched == list || watched == viewport_) {
         if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Escape) {
@@ -151,7 +153,7 @@ bool HistoryDropDown::eventFilter(QObject *watched, QEvent *event)
                 pickCurrent();
                 return true;
             }
-        } else if (type == QEvent::MouseButtonRelease && watched == list->viewport()) {
+        } else if (type == QEvent::MouseButtonRelease && watched == viewport_) {
             if (QListWidgetItem *item = list->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
                 list->setCurrentItem(item);
             pickCurrent();

@@ -66,4 +66,5 @@ private:
 
     AppFolders folders_;
     HistoryDropDownControls controls_;
+    QWidget *viewport_;
 };
