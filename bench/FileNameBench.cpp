@@ -1,27 +1,14 @@
 // Turning a listing into its variant rows when the title is very long (a page whose title
 // line lacked its terminator): every row's file name is cut to 255 bytes. Measured against a
 // reference that only encodes the title to UTF-8 once per row, the least any cut must do.
+#include "SecondsFor.h"
+
 #include "formats/FormatCatalogue.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-template <typename Work>
-double secondsFor(int rounds, Work work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < rounds; ++i)
-        work();
-    return clock.nsecsElapsed() / 1e9;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

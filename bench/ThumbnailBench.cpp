@@ -1,8 +1,9 @@
 // Fitting 1280 x 720 and 1920 x 1080 JPEG thumbnails into the 80 x 45 and 320 x 180 boxes:
 // reduced-size decoding plus the bilinear step, against a full QImage load and a smooth scale.
+#include "SecondsFor.h"
+
 #include "history/Thumbnail.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,16 +24,6 @@ QByteArray photoLikeJpeg(int width, int height)
         painter.fillRect((i * 97) % width, (i * 53) % height, 40, 30, QColor((i * 37) % 256, (i * 91) % 256, (i * 13) % 256));
     painter.end();
     return encodeJpeg(image, 85);
-}
-
-template <typename Work>
-double secondsFor(int rounds, Work work)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < rounds; ++i)
-        work();
-    return clock.nsecsElapsed() / 1e9;
 }
 
 } // namespace

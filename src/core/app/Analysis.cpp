@@ -180,10 +180,7 @@ void Analysis::finish(bool success)
 {
     if (!running_)
         return;
-    running_ = false;
-    ++generation_;
-    timeLimit_.stop();
-    discardWork();
+    Stop();
     outcome_.success = success;
     const AnalysisOutcome outcome = outcome_;
     if (OnFinished)
