@@ -75,10 +75,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELLORA_HOMEPAGE})
-# The libraries' packages (Qt 6, libcurl, libjpeg, OpenSSL ...) as the linker sees them, and what
-# the program needs beside them: the display plugins, its two external tools and the opener of
-# files and addresses.
+# The libraries' packages (Qt 6, libjpeg ...) as the linker sees them, and what the program needs
+# beside them: libcurl with its OpenSSL transport (opened on the first transfer, so the linker
+# does not see it; 7.85 brought the protocol lists the transfers set), the display plugins, its
+# two external tools and the opener of files and addresses.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, yt-dlp, ffmpeg, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libssl3, qt6-qpa-plugins, yt-dlp, ffmpeg, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libcurl4-openssl-dev libjpeg62-turbo-dev libssl-dev
+  libcurl4-openssl-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   yt-dlp ffmpeg curl openssl

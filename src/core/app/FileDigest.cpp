@@ -1,28 +1,11 @@
 #include "app/FileDigest.h"
 
+#include <QCryptographicHash>
 #include <QFile>
-
-#include <openssl/evp.h>
-
-#include <memory>
 
 namespace {
 
-struct DigestContextDeleter {
-    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
-};
-using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextDeleter>;
-
-QString finish(EVP_MD_CTX *context)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context, digest, &length) != 1)
-        return {};
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex());
-}
-
-bool hashStream(QFile &file, EVP_MD_CTX *context)
+bool hashStream(QFile &file, QCryptographicHash &hash)
 {
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
@@ -31,35 +14,33 @@ bool hashStream(QFile &file, EVP_MD_CTX *context)
             return false;
         if (got == 0)
             return true;
-        if (EVP_DigestUpdate(context, buffer.constData(), size_t(got)) != 1)
-            return false;
+        hash.addData(QByteArrayView(buffer.constData(), got));
     }
 }
 
 } // namespace
 
+// QtCore's MD5 rather than a crypto library's: the check runs at every start, and loading and
+// initialising a whole crypto library for two small files would cost more than the hashing.
 QString fileDigest(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    DigestContext context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
-        return {};
+    QCryptographicHash hash(QCryptographicHash::Md5);
 
     const qint64 size = file.size();
     if (size >= kDigestInMemoryMin && size < kDigestInMemoryLimit) {
         const QByteArray whole = file.readAll();
         if (whole.size() == size) {
-            if (EVP_DigestUpdate(context.get(), whole.constData(), size_t(whole.size())) != 1)
-                return {};
-            return finish(context.get());
+            hash.addData(whole);
+            return QString::fromLatin1(hash.result().toHex());
         }
         // A short read: hash the open file from its start instead.
         if (!file.seek(0))
             return {};
     }
-    if (!hashStream(file, context.get()))
+    if (!hashStream(file, hash))
         return {};
-    return finish(context.get());
+    return QString::fromLatin1(hash.result().toHex());
 }

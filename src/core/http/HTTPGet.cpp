@@ -1,11 +1,12 @@
 #include "http/HTTPGet.h"
 
+#include "http/CurlLibrary.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 
-#include <curl/curl.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -131,6 +132,7 @@ private:
     bool store(const char *data, qint64 length);
 
     std::shared_ptr<Request> request_;
+    const CurlLibrary *curlLibrary_ = nullptr;
     CURL *curl_ = nullptr;
     QFile file_;
     bool bodyStarted_ = false;
@@ -143,12 +145,11 @@ private:
 
 namespace {
 
-std::once_flag curlInitialised;
-
 struct CurlList {
+    const CurlLibrary &curl;
     curl_slist *list = nullptr;
-    ~CurlList() { curl_slist_free_all(list); }
-    void add(const char *header) { list = curl_slist_append(list, header); }
+    ~CurlList() { curl.slist_free_all(list); }
+    void add(const char *header) { list = curl.slist_append(list, header); }
 };
 
 } // namespace
@@ -156,9 +157,9 @@ struct CurlList {
 bool THTTPGetThread::beginBody()
 {
     bodyStarted_ = true;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status_);
+    curlLibrary_->easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status_);
     curl_off_t length = -1;
-    curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curlLibrary_->easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     lengthKnown_ = length >= 0;
     request_->announcedSize = lengthKnown_ ? qint64(length) : 0;
     if ((!lengthKnown_ && request_->binaryData) || (request_->maxSize > 0 && request_->announcedSize > request_->maxSize)) {
@@ -221,10 +222,10 @@ int THTTPGetThread::onTransferInfo(void *self, curl_off_t, curl_off_t, curl_off_
 
 void THTTPGetThread::execute()
 {
-    std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     Request &request = *request_;
     const RequestUrl url = splitRequestUrl(request.url);
-    curl_ = curl_easy_init();
+    curlLibrary_ = CurlLibrary::get();
+    curl_ = curlLibrary_ ? curlLibrary_->easy_init() : nullptr;
     bool transferred = false;
     CURLcode code = CURLE_OK;
     if (curl_ && url.valid() && !request.stop) {
@@ -235,12 +236,12 @@ void THTTPGetThread::execute()
         const QByteArray referer = request.referer.toUtf8();
         const QByteArray form = request.postQuery.toUtf8();
         const QByteArray trustedCertificates = QFile::encodeName(request.trustedCertificates);
-        CurlList headers;
+        CurlList headers{*curlLibrary_};
         // Every option is checked: one that libcurl refuses fails the request at its start
         // instead of running it with weaker settings than intended.
         bool configured = true;
         const auto set = [this, &configured](CURLoption option, auto value) {
-            configured = configured && curl_easy_setopt(curl_, option, value) == CURLE_OK;
+            configured = configured && curlLibrary_->easy_setopt(curl_, option, value) == CURLE_OK;
         };
         set(CURLOPT_URL, address.constData());
         set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -281,7 +282,7 @@ void THTTPGetThread::execute()
         }
         set(CURLOPT_HTTPHEADER, headers.list);
 
-        code = configured ? curl_easy_perform(curl_) : CURLE_BAD_FUNCTION_ARGUMENT;
+        code = configured ? curlLibrary_->easy_perform(curl_) : CURLE_BAD_FUNCTION_ARGUMENT;
         // A response without a body still creates the file.
         if (code == CURLE_OK && !bodyStarted_ && !request.stop)
             beginBody();
@@ -293,14 +294,16 @@ void THTTPGetThread::execute()
             file_.remove(); // the start of an answer that was refused is no usable file
     }
     if (curl_)
-        curl_easy_cleanup(curl_);
+        curlLibrary_->easy_cleanup(curl_);
 
     const bool statusOk = status_ >= 200 && status_ < 300;
     const bool complete = request.toFile ? (lengthKnown_ && readed_ == request.announcedSize) : readed_ > 0;
     request.result = transferred && statusOk && complete && !request.stop;
     request.finalStatus = status_;
-    if (code != CURLE_OK && !request.stop)
-        request.errorText = QString::fromUtf8(curl_easy_strerror(code));
+    if (!curlLibrary_)
+        request.errorText = CurlLibrary::loadError();
+    else if (code != CURLE_OK && !request.stop)
+        request.errorText = QString::fromUtf8(curlLibrary_->easy_strerror(code));
     std::vector<Progress> none;
     request.post(std::move(none), true);
 }

@@ -2,17 +2,77 @@
 
 #include "platform/AppFolders.h"
 
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QVariant>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 constexpr char kInstanceName[] = "Vellora";
 constexpr int kSignalTimeoutMs = 2000;
 // A signal is the instance name on one line and, optionally, a percent-encoded link on the next;
 // a peer that sends more than this is not one of ours.
-constexpr qint64 kMaxSignalBytes = 64 * 1024;
+constexpr qsizetype kMaxSignalBytes = 64 * 1024;
+constexpr int kListenBacklog = 16;
+
+bool socketAddress(const QString &path, sockaddr_un &address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
 }
+
+bool sendAll(int descriptor, const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t written = ::send(descriptor, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false; // includes the send time-out running out
+        sent += written;
+    }
+    return true;
+}
+
+// The later start's side: connect, say who it is and what link it brings, and leave. A
+// running instance that does not take the message within the time-out is given up on.
+void signalRunningInstance(const QString &socketPath, const QString &link)
+{
+    sockaddr_un address;
+    if (!socketAddress(socketPath, address))
+        return;
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return;
+    timeval limit{kSignalTimeoutMs / 1000, (kSignalTimeoutMs % 1000) * 1000};
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit); // bounds connect too
+    int connected;
+    do {
+        connected = ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    } while (connected < 0 && errno == EINTR);
+    if (connected == 0) {
+        QByteArray message = QByteArray(kInstanceName) + '\n';
+        if (!link.isEmpty())
+            message += link.toUtf8().toPercentEncoding() + '\n';
+        sendAll(descriptor, message);
+    }
+    ::close(descriptor);
+}
+
+} // namespace
 
 SingleInstance::SingleInstance(const QString &runtimeFolder, QObject *parent)
     : QObject(parent),
@@ -26,8 +86,13 @@ SingleInstance::SingleInstance(const QString &runtimeFolder, QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (server_)
-        server_->close();
+    while (!callers_.empty())
+        dropCaller(callers_.begin());
+    if (listener_ >= 0) {
+        delete incoming_;
+        ::close(listener_);
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
 }
 
 QString SingleInstance::defaultRuntimeFolder()
@@ -45,65 +110,99 @@ SingleInstance::Outcome SingleInstance::acquire(const QString &forwardedLink)
     if (!ensurePrivateFolder(folder))
         return Outcome::Failed;
 
-    if (lock_.tryLock(0)) {
-        // Holding the lock proves that any socket file left here belongs to a dead instance.
-        QLocalServer::removeServer(socketPath_);
-        server_ = std::make_unique<QLocalServer>();
-        server_->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!server_->listen(socketPath_))
-            return Outcome::Failed;
-        connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::acceptSignals);
-        return Outcome::First;
-    }
+    if (lock_.tryLock(0))
+        return listen() ? Outcome::First : Outcome::Failed;
     if (lock_.error() != QLockFile::LockFailedError)
         return Outcome::Failed;
-
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (socket.waitForConnected(kSignalTimeoutMs)) {
-        socket.write(kInstanceName);
-        socket.write("\n");
-        if (!forwardedLink.isEmpty()) {
-            socket.write(forwardedLink.toUtf8().toPercentEncoding());
-            socket.write("\n");
-        }
-        socket.waitForBytesWritten(kSignalTimeoutMs);
-        socket.disconnectFromServer();
-    }
+    signalRunningInstance(socketPath_, forwardedLink);
     return Outcome::AnotherRuns;
 }
 
-void SingleInstance::acceptSignals()
+bool SingleInstance::listen()
 {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
-        socket->setReadBufferSize(kMaxSignalBytes);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readSignal(socket); });
+    sockaddr_un address;
+    if (!socketAddress(socketPath_, address))
+        return false;
+    // Holding the lock proves that any socket file left here belongs to a dead instance.
+    ::unlink(address.sun_path);
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0)
+        return false;
+    // The folder is private already; the socket itself is the user's alone as well.
+    if (::bind(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(descriptor, kListenBacklog) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    listener_ = descriptor;
+    incoming_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(incoming_, &QSocketNotifier::activated, this, &SingleInstance::acceptCallers);
+    return true;
+}
+
+void SingleInstance::acceptCallers()
+{
+    for (;;) {
+        const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // EAGAIN: all taken; anything else: the next activation tries again
+        }
+        const auto caller = callers_.insert(callers_.end(), Caller{descriptor, nullptr, {}, false});
+        caller->readable = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+        connect(caller->readable, &QSocketNotifier::activated, this, [this, caller] { readCaller(caller); });
     }
 }
 
-void SingleInstance::readSignal(QLocalSocket *socket)
+void SingleInstance::readCaller(std::list<Caller>::iterator caller)
 {
+    char buffer[4096];
+    bool ended = false;
+    for (;;) {
+        const ssize_t got = ::read(caller->descriptor, buffer, sizeof buffer);
+        if (got > 0) {
+            caller->pending.append(buffer, got);
+            if (caller->pending.size() > kMaxSignalBytes)
+                break;
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        ended = got == 0 || errno != EAGAIN;
+        break;
+    }
+
     // The first line marks a start that has signalled; a link line may follow it.
-    const char greetedMark[] = "greeted";
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine().trimmed();
-        if (!socket->property(greetedMark).toBool()) {
+    qsizetype lineEnd;
+    while ((lineEnd = caller->pending.indexOf('\n')) >= 0) {
+        const QByteArray line = caller->pending.left(lineEnd).trimmed();
+        caller->pending.remove(0, lineEnd + 1);
+        if (!caller->greeted) {
             if (line != kInstanceName) {
-                socket->abort();
+                dropCaller(caller);
                 return;
             }
-            socket->setProperty(greetedMark, true);
+            caller->greeted = true;
             if (OnSignal)
                 OnSignal();
             continue;
         }
-        socket->disconnectFromServer();
+        dropCaller(caller);
         const QString link = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
         if (!link.isEmpty() && OnLink)
             OnLink(link);
         return;
     }
-    if (socket->bytesAvailable() >= kMaxSignalBytes)
-        socket->abort();
+    if (ended || caller->pending.size() >= kMaxSignalBytes)
+        dropCaller(caller);
+}
+
+void SingleInstance::dropCaller(std::list<Caller>::iterator caller)
+{
+    // The notifier may be the one whose signal is running: it goes once that has returned.
+    caller->readable->setEnabled(false);
+    caller->readable->deleteLater();
+    ::close(caller->descriptor);
+    callers_.erase(caller);
 }

@@ -1,19 +1,23 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <memory>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 // One running instance per user: a lock file held for the whole run and a local socket through
 // which a later start asks the running instance to come forward, and hands it the link it was
-// started with. Both live in the user's private runtime folder. A lock left by a killed instance is recognised as stale and taken over; a
-// live one never is.
+// started with. Both live in the user's private runtime folder. A lock left by a killed
+// instance is recognised as stale and taken over; a live one never is.
+//
+// The socket is a plain Unix-domain socket watched by the event loop, which keeps the network
+// library and its dependencies out of the program's start.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -34,11 +38,23 @@ public:
     static QString defaultRuntimeFolder();
 
 private:
-    void acceptSignals();
-    void readSignal(QLocalSocket *socket);
+    // A later start connected to this instance.
+    struct Caller {
+        int descriptor = -1;
+        QSocketNotifier *readable = nullptr;
+        QByteArray pending;
+        bool greeted = false;
+    };
+
+    bool listen();
+    void acceptCallers();
+    void readCaller(std::list<Caller>::iterator caller);
+    void dropCaller(std::list<Caller>::iterator caller);
 
     QString lockPath_;
     QString socketPath_;
     QLockFile lock_;
-    std::unique_ptr<QLocalServer> server_;
+    int listener_ = -1;
+    QSocketNotifier *incoming_ = nullptr;
+    std::list<Caller> callers_;
 };

@@ -78,6 +78,7 @@ public:
     }
 
     QString socketPath() const { return world_.root() + u"run/Vellora.socket"_qs; }
+    QString settingsPath() const { return world_.root() + u"config/Quenfield/Vellora/Config.vlf"_qs; }
 
     void setVariable(const QString &name, const QString &value) { environment_.insert(name, value); }
 
@@ -306,6 +307,23 @@ TEST(Program, KilledInstanceDoesNotBlockTheNextStart)
     ASSERT_TRUE(waitForInstance(world, *next)) << next->readAllStandardError().constData();
     EXPECT_EQ(world.runToEnd(), 3);
     endGracefully(*next);
+}
+
+// The transfer library and everything it depends on are loaded on the first request, not at
+// start: an idle window has none of them mapped.
+TEST(Program, AnIdleWindowHasNotLoadedTheTransferLibraries)
+{
+    ProgramWorld world;
+    auto program = world.start();
+    ASSERT_TRUE(waitForInstance(world, *program)) << program->readAllStandardError().constData();
+    // The settings are written once the window has read them, on a first start.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(world.settingsPath()); }, kProgramTimeoutMs));
+
+    const QByteArray maps = readFile(u"/proc/%1/maps"_qs.arg(program->processId()));
+    ASSERT_TRUE(maps.contains("libQt6Widgets")) << "not the program's memory map";
+    for (const char *library : {"libcurl", "libssl", "libcrypto", "libQt6Network", "libgnutls", "libkrb5"})
+        EXPECT_FALSE(maps.contains(library)) << library;
+    endGracefully(*program);
 }
 
 } // namespace
