@@ -39,7 +39,12 @@ WriteResult ConfigFile::EscribirArchivoConfig(const QString &name, const QString
     }
     IniDocument document = IniDocument::parse(bytes);
     document.setValue(kGeneral, name, value);
-    return writeFileAtomically(path_, document.serialize());
+    const QByteArray updated = document.serialize();
+    // Settings are written back often with what they already hold (the window's place at every
+    // start, for one); such a write would only cost a disk flush.
+    if (updated == bytes)
+        return WriteResult::success(path_);
+    return writeFileAtomically(path_, updated);
 }
 
 QString defaultDownloadFolder(const AppFolders &folders)

@@ -1,5 +1,6 @@
 #include "widgets/Pictures.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -23,17 +24,61 @@ void drawPlayMark(QPainter &painter, const QRectF &box, const QColor &color)
     painter.fillPath(triangle, color);
 }
 
+// The build renders these from the icon the desktop installs, so window, tray and launcher match.
+constexpr int kApplicationIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// Decodes the application icon's images on their first use instead of when the icon is made:
+// a plain QIcon reads every file at once, and at start nothing may look at them at all.
+class ApplicationIconEngine : public QIconEngine {
+public:
+    QIconEngine *clone() const override { return new ApplicationIconEngine(*this); }
+    QString key() const override { return QStringLiteral("VelloraApplicationIcon"); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int size : kApplicationIconSizes)
+            sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return images().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return images().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return images().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        images().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    const QIcon &images()
+    {
+        if (images_.isNull()) {
+            for (int size : kApplicationIconSizes)
+                images_.addFile(QStringLiteral(":/icons/%1x%1/apps/com.quenfield.Vellora.png").arg(size),
+                                QSize(size, size));
+        }
+        return images_;
+    }
+
+    QIcon images_;
+};
+
 } // namespace
 
 namespace Pictures {
 
 QIcon applicationIcon()
 {
-    // The build renders these from the icon the desktop installs, so window, tray and launcher match.
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/apps/com.quenfield.Vellora.png").arg(size), QSize(size, size));
-    return icon;
+    return QIcon(new ApplicationIconEngine);
 }
 
 QPixmap information16()

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(ConfigFile, MissingFileAndSettingReadEmpty)
@@ -70,6 +72,28 @@ TEST(ConfigFile, WriteDropsCommentsAndKeepsSettings)
     EXPECT_FALSE(written.contains("keep me"));
     EXPECT_EQ(config.LeerArchivoConfig(SettingNames::kLanguage), u"English (English)"_qs);
     EXPECT_EQ(config.LeerArchivoConfig(SettingNames::kAlwaysOnTop), u"1"_qs);
+}
+
+ino_t fileIdentity(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST(ConfigFile, WritingWhatTheFileAlreadyHoldsLeavesItUntouched)
+{
+    TestFolders world;
+    const ConfigFile config(world.folders());
+    ASSERT_TRUE(config.EscribirArchivoConfig(SettingNames::kWindowTop, u"120"_qs));
+    const ino_t first = fileIdentity(config.path());
+    ASSERT_NE(first, ino_t(0));
+
+    EXPECT_TRUE(config.EscribirArchivoConfig(SettingNames::kWindowTop, u"120"_qs));
+    EXPECT_EQ(fileIdentity(config.path()), first) << "an unchanged setting replaced the file";
+
+    EXPECT_TRUE(config.EscribirArchivoConfig(SettingNames::kWindowTop, u"121"_qs));
+    EXPECT_NE(fileIdentity(config.path()), first);
+    EXPECT_EQ(config.LeerArchivoConfig(SettingNames::kWindowTop), u"121"_qs);
 }
 
 TEST(ConfigFile, InvalidUtf8NeverStopsReading)
