@@ -1,6 +1,7 @@
 // Start-up against a minimal Qt Widgets program, both on the offscreen platform in the same
 // run: the time from starting the process to its first painted window, and the resident memory
-// once it has settled. Vellora starts from a copy of its application folder, with every user
+// once it has settled. The same window with one line of text is measured as well, for what
+// showing any text at all costs. Vellora starts from a copy of its application folder, with every user
 // folder in a temporary world.
 #include <QCoreApplication>
 #include <QDir>
@@ -128,20 +129,28 @@ int main(int argc, char **argv)
     const QStringList sizeArguments = {QString::number(size.width()), QString::number(size.height())};
     measure(environment, reference, sizeArguments);
 
-    std::vector<double> oursTime, oursMemory, referenceTime, referenceMemory;
+    const QStringList textArguments = sizeArguments + QStringList{QStringLiteral("Vellora")};
+    measure(environment, reference, textArguments);
+
+    std::vector<double> oursTime, oursMemory, referenceTime, referenceMemory, textTime, textMemory;
     for (int round = 0; round < kRounds; ++round) {
         const Sample ours = measure(environment, vellora, {});
         const Sample plain = measure(environment, reference, sizeArguments);
+        const Sample text = measure(environment, reference, textArguments);
         oursTime.push_back(ours.milliseconds);
         oursMemory.push_back(ours.residentMiB);
         referenceTime.push_back(plain.milliseconds);
         referenceMemory.push_back(plain.residentMiB);
+        textTime.push_back(text.milliseconds);
+        textMemory.push_back(text.residentMiB);
     }
     std::printf("window %d x %d, median of %d starts each\n", size.width(), size.height(), kRounds);
     std::printf("vellora: %.1f ms to the first painted window, %.1f MiB resident when idle\n", median(oursTime),
                 median(oursMemory));
     std::printf("empty Qt Widgets window: %.1f ms to the first painted window, %.1f MiB resident when idle\n",
                 median(referenceTime), median(referenceMemory));
+    std::printf("the same window with one line of text: %.1f ms (%.2f times the empty one), %.1f MiB\n",
+                median(textTime), median(textTime) / median(referenceTime), median(textMemory));
     std::printf("RESULT startup_memory ratio=%.2f goal<=1.5\n", median(oursMemory) / median(referenceMemory));
     std::printf("RESULT startup_time ratio=%.2f goal<=1.3\n", median(oursTime) / median(referenceTime));
     return 0;
