@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QPointer>
 
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
