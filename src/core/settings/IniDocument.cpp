@@ -76,6 +76,20 @@ QString IniDocument::value(const QString &section, const QString &name) const
     return {};
 }
 
+QHash<QString, QString> IniDocument::sectionValues(const QString &section) const
+{
+    QHash<QString, QString> values;
+    if (const Section *found = findSection(section)) {
+        values.reserve(found->entries.size());
+        for (const Entry &entry : found->entries) {
+            const QString name = entry.name.toCaseFolded();
+            if (!values.contains(name))
+                values.insert(name, entry.value);
+        }
+    }
+    return values;
+}
+
 void IniDocument::setValue(const QString &section, const QString &name, const QString &value)
 {
     Section *target = const_cast<Section *>(findSection(section));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -16,6 +17,9 @@ public:
 
     bool hasValue(const QString &section, const QString &name) const;
     QString value(const QString &section, const QString &name) const;
+    // Every value of a section at once, by case-folded name (the first of a repeated name, as
+    // value() finds it): for readers that look up many names.
+    QHash<QString, QString> sectionValues(const QString &section) const;
     void setValue(const QString &section, const QString &name, const QString &value);
 
     QByteArray serialize() const;

@@ -53,10 +53,10 @@ bool LanguageTexts::load(const QString &path)
     QByteArray bytes;
     if (!readWholeFile(path, bytes, kLanguageFileSizeLimit))
         return false;
-    const IniDocument document = IniDocument::parse(bytes);
+    const QHash<QString, QString> values = IniDocument::parse(bytes).sectionValues(kTextsSection);
     QHash<QString, QString> texts;
     for (const LanguageKey &key : languageKeys())
-        texts.insert(key.name, document.value(kTextsSection, key.name));
+        texts.insert(key.name, values.value(key.name.toCaseFolded()));
     texts_ = std::move(texts);
     return true;
 }

@@ -102,4 +102,19 @@ TEST(LanguageFiles, MissingKeysAreEmpty)
     EXPECT_EQ(texts.format(u"FrmAbout_Caption"_qs, {u"Vellora"_qs}), QString());
 }
 
+TEST(LanguageFiles, TextsAreFoundWhateverTheirLetterCaseAndTheFirstOfARepeatedNameCounts)
+{
+    TestFolders world;
+    const QString path = world.root() + u"cases.txt"_qs;
+    writeFile(path, "[OpcionesIdioma]\nNombreIdioma=Cases\n"
+                    "[textos]\n"
+                    "frmvellora_mnuarchivo_caption=File in lower case\n"
+                    "FrmAbout_Caption=first\n"
+                    "FRMABOUT_CAPTION=second\n");
+    LanguageTexts texts;
+    ASSERT_TRUE(texts.load(path));
+    EXPECT_EQ(texts.text(u"FrmVellora_MnuArchivo_Caption"_qs), u"File in lower case"_qs);
+    EXPECT_EQ(texts.text(u"FrmAbout_Caption"_qs), u"first"_qs);
+}
+
 } // namespace
