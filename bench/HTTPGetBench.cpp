@@ -2,6 +2,7 @@
 // "curl -s -o" of the same file in the same run.
 #include "http/HTTPGet.h"
 #include "devsupport/LoopbackHttpServer.h"
+#include "devsupport/TransferToEnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,13 +21,12 @@ double getterSeconds(const QString &url, const QString &target, long &progressCa
     THTTPGet getter;
     getter.URL = url;
     getter.FileName = target;
-    getter.WaitThread = true;
     bool succeeded = false;
     getter.OnProgress = [&progressCalls](THTTPGet *, qint64, qint64) { ++progressCalls; };
     getter.OnDoneFile = [&succeeded](THTTPGet *, const QString &, qint64) { succeeded = true; };
     QElapsedTimer clock;
     clock.start();
-    getter.GetFile();
+    transferToEnd(getter, true);
     const double seconds = clock.nsecsElapsed() / 1e9;
     if (!succeeded || QFile(target).size() != kSize)
         std::printf("getter: the download failed\n");

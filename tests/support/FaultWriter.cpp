@@ -2,6 +2,7 @@
 // the files this process may write to N bytes (a full disk), and a test that needs an unwritable
 // folder starts it as an unprivileged user. The exit code tells what the writing step reported:
 // 0 success, 1 failure, 2 a usage error.
+#include "devsupport/TransferToEnd.h"
 #include "history/ThumbnailCache.h"
 #include "history/HistoryStore.h"
 #include "http/HTTPGet.h"
@@ -28,12 +29,10 @@ bool fetchInto(const QString &url, const QString &path)
     THTTPGet getter;
     bool done = false;
     getter.OnDoneFile = [&done](THTTPGet *, const QString &, qint64) { done = true; };
-    getter.WaitThread = true;
     getter.UseCache = false;
     getter.URL = url;
     getter.FileName = path;
-    getter.GetFile();
-    return done && getter.LastResult();
+    return transferToEnd(getter, true) && done;
 }
 
 // The analysis's thumbnail: fetched under a temporary name in the thumbnail folder, then put in

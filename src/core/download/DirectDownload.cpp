@@ -8,7 +8,6 @@ DirectDownload::DirectDownload(QObject *parent) : QObject(parent)
         getter->Agent = THTTPGet::kDownloadAgent;
         getter->BinaryData = false;
         getter->UseCache = false;
-        getter->WaitThread = false;
     }
     HTTPGet1.OnProgress = [this](THTTPGet *, qint64 total, qint64 readed) {
         if (OnProgress)

@@ -3,7 +3,6 @@
 #include "http/CurlLibrary.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 
@@ -357,28 +356,6 @@ void THTTPGet::start(bool toFile)
         worker_.join(); // the previous transfer has reported its end and is leaving
     request_ = request;
     worker_ = std::thread([request] { THTTPGetThread(request).execute(); });
-
-    if (!WaitThread)
-        return;
-    // Sleeps in the event loop until the end report has run.
-    QPointer<THTTPGet> alive(this);
-    QEventLoop loop;
-    connect(this, &THTTPGet::requestEnded, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
-    while (alive && request_ == request) {
-        if (loop.exec() < 0) {
-            // The application is quitting and event loops return at once: waiting on could
-            // only spin, so the transfer is given up.
-            Abort();
-            {
-                std::lock_guard ownerLock(request->ownerMutex);
-                request->owner = nullptr;
-            }
-            result_ = false;
-            request_.reset();
-            return;
-        }
-    }
 }
 
 void THTTPGet::Abort()
@@ -426,5 +403,4 @@ void THTTPGet::deliver()
     if (!alive)
         return;
     request_.reset();
-    Q_EMIT requestEnded();
 }

@@ -48,7 +48,6 @@ public:
     QString Referer;
     bool BinaryData = false;
     bool UseCache = false;
-    bool WaitThread = false;
     // A connection must be made within ConnectTimeout seconds, and a running transfer ends as
     // failed after StallTimeout seconds without a byte.
     int ConnectTimeout = 30;
@@ -74,10 +73,6 @@ public:
     // text (empty when the transfer itself went through), for telling the user why it failed.
     int LastStatus() const { return lastStatus_; }
     const QString &LastError() const { return lastError_; }
-
-Q_SIGNALS:
-    // Internal: the end report has run; wakes a waiting GetFile or GetString.
-    void requestEnded();
 
 private:
     friend struct HTTPGetDetail::Request;

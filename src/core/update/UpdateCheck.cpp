@@ -112,7 +112,6 @@ void TUpdateCheck::beginFetch()
     getter_->URL = settings_.descriptorUrl;
     getter_->FileName = settings_.descriptorPath;
     getter_->UseCache = false;
-    getter_->WaitThread = false;
     getter_->OnProgress = [this](THTTPGet *sender, qint64 totalSize, qint64 readed) {
         if (totalSize > kDescriptorSizeLimit || readed > kDescriptorSizeLimit) {
             oversized_ = true;

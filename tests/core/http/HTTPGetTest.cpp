@@ -338,40 +338,6 @@ TEST_F(HTTPGetTest, SecureRequestsVerifyPeerAndHostAndStaySecure)
     EXPECT_EQ(server.requests("/plain"), 0);
 }
 
-TEST_F(HTTPGetTest, WaitingFetchKeepsTheEventLoopServiced)
-{
-    HttpRoute slow{200, bodyOf(6000)};
-    slow.pieceSize = 1000;
-    slow.pieceDelayMs = 80;
-    server.route("/slow", slow);
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start(20);
-    auto getter = getterFor(u"/slow"_qs);
-    getter->WaitThread = true;
-    Events events(*getter);
-    getter->GetFile();
-    EXPECT_EQ(events.ends, 1); // the end report has run when GetFile returns
-    EXPECT_EQ(events.log.last(), u"done 6000"_qs);
-    EXPECT_GE(ticks, 10);
-}
-
-TEST_F(HTTPGetTest, WaitingFetchEndsWhenTheApplicationQuits)
-{
-    server.route("/silent", HttpRoute{.silent = true});
-    auto getter = getterFor(u"/silent"_qs);
-    getter->WaitThread = true;
-    // Quitting leaves every event loop returning at once; the wait must give up, not spin.
-    QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
-    getter->GetFile();
-    EXPECT_FALSE(getter->LastResult());
-    EXPECT_FALSE(getter->IsBusy());
-    // Event loops of the later tests run again.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
 TEST_F(HTTPGetTest, StringRequest)
 {
     server.route("/text", {200, "caf\xC3\xA9"});
