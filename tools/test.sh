@@ -2,18 +2,27 @@
 # Installs what is missing, then builds and runs every test twice: as built normally, and
 # under AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails the run. Last,
 # every reader of outside text is fuzzed for 20 seconds (tools/fuzz.sh, its own clang build).
-# Needs no display: the windows use Qt's offscreen platform.
+# Needs no display: the windows use Qt's offscreen platform. First of all, the application is
+# built exactly as tools/run.sh builds it, into a folder of its own, so a broken run command
+# fails here too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
+echo "== the run command's build"
+tools/run.sh --build-only build-run
+
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 run_suite() {
   local folder=$1; shift
   echo "== $folder"
-  cmake -S . -B "$folder" -G Ninja -DVELLORA_WERROR=ON "$@" >/dev/null
+  # Options are given in full: tools/run.sh may have configured build/ without tests.
+  cmake -S . -B "$folder" -G Ninja -DVELLORA_WERROR=ON -DVELLORA_BUILD_TESTS=ON \
+    -DVELLORA_BUILD_BENCH=ON -DVELLORA_FUZZ=OFF "${launcher[@]}" "$@" >/dev/null
   cmake --build "$folder"
   ctest --test-dir "$folder" --output-on-failure -j "$jobs" --timeout 600
 }
