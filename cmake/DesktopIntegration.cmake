@@ -62,7 +62,7 @@ endfunction()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vellora)
 set(CPACK_PACKAGE_VENDOR Quenfield)
-set(CPACK_PACKAGE_CONTACT "Quenfield <vellora@quenfield.com>")
+set(CPACK_PACKAGE_CONTACT "Vellora developers <vellora@quenfield.com>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "download online videos and their audio")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION

@@ -2,14 +2,19 @@
 # Builds the Debian package from an already built tree (nothing is compiled here), unpacks it
 # into a temporary root and checks it as a desktop sees the installed application: the files in
 # their places, the desktop entry and the metainfo accepted by the real validators, lintian
-# without errors and the installed program answering --version without a display. A plain
-# `cmake --install` into another prefix must lay out the same files.
+# without errors or warnings, the licence and contact the package states, and the installed
+# program answering --version without a display. A plain `cmake --install` into another prefix
+# must lay out the same files.
 #
-# Usage: DebPackageTest.sh BUILD_FOLDER VERSION
+# Usage: DebPackageTest.sh BUILD_FOLDER VERSION SOURCE_FOLDER
 set -euo pipefail
 build=$1
 version=$2
+source=$3
 id=com.quenfield.Vellora
+homepage=https://vellora.quenfield.com
+maintainer='Vellora developers <vellora@quenfield.com>'
+licence=GPL-3.0-or-later
 icon_sizes=(16 22 24 32 48 64 128 256)
 
 work=$(mktemp -d)
@@ -61,6 +66,23 @@ check_layout() {
   }
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launches no $id.desktop"
   grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo names no release $version"
+  grep -q "<project_license>$licence</project_license>" "$metainfo" || fail "metainfo names no $licence licence"
+  grep -q "<metadata_license>FSFAP</metadata_license>" "$metainfo" || fail "metainfo's own licence is not FSFAP"
+  grep -q "<url type=\"homepage\">$homepage</url>" "$metainfo" || fail "metainfo's homepage is not $homepage"
+  grep -q "<url type=\"bugtracker\">$homepage/issues</url>" "$metainfo" || fail "metainfo's bug tracker is not $homepage/issues"
+  grep -q '<content_rating type="oars-1.1"/>' "$metainfo" || fail "metainfo has no empty oars-1.1 content rating"
+  # Every picture listed is one of the committed screenshots under the homepage, and the README shows it.
+  local images
+  images=$(grep -o '<image>[^<]*</image>' "$metainfo" | sed 's|</*image>||g')
+  [ -n "$images" ] || fail "metainfo lists no screenshots"
+  local image
+  for image in $images; do
+    case $image in "$homepage"/screenshots/*.png) ;; *) fail "screenshot outside $homepage/screenshots/: $image" ;; esac
+    local name=${image##*/}
+    [ "$(od -An -c -j1 -N3 "$source/docs/screenshots/$name" 2>/dev/null | tr -d ' ')" = PNG ] ||
+      fail "docs/screenshots/$name is no committed PNG"
+    grep -q "(docs/screenshots/$name)" "$source/README.md" || fail "the README does not show $name"
+  done
 }
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 || {
@@ -72,6 +94,8 @@ debs=("$work"/out/vellora_*.deb)
 deb=${debs[0]}
 
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "the maintainer is not $maintainer"
+[ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] || fail "the homepage is not $homepage"
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 qt6-qpa-plugins libcurl4 libjpeg62-turbo libssl3 yt-dlp ffmpeg xdg-utils; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
@@ -79,12 +103,24 @@ done
 
 dpkg -x "$deb" "$work/root"
 check_layout "$work/root/usr"
-[ -f "$work/root/usr/share/doc/vellora/copyright" ] || fail "no copyright file"
+copyright=$work/root/usr/share/doc/vellora/copyright
+[ -f "$copyright" ] || fail "no copyright file"
+grep -qx "License: $licence" "$copyright" || fail "the copyright file names no $licence licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL-3 text"
+# The packed program carries no debugging sections.
+packed=$(readlink -f "$work/root/usr/bin/vellora")
+! readelf -S "$packed" | grep -q '\.debug_' || fail "the packed program is not stripped"
 
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || {
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || {
   cat "$work/lintian.log"
-  fail "lintian finds errors"
+  fail "lintian finds errors or warnings"
 }
+# Every override says why it is there: a comment line right above it.
+overrides=$(dpkg-deb -c "$deb" | grep -o '\./usr/share/lintian/overrides/.*' || true)
+if [ -n "$overrides" ]; then
+  awk 'NF && !/^#/ && prev !~ /^#/ { print FILENAME ": " $0; bad = 1 } { prev = $0 } END { exit bad }' \
+    "$work/root/${overrides#./}" || fail "a lintian override states no reason"
+fi
 
 # The installed program answers without a display and without its single instance.
 run=$work/runtime

@@ -16,6 +16,7 @@
 #include "settings/FrmDestinationFolder.h"
 #include "settings/LanguageKeys.h"
 #include "update/FrmActualizador.h"
+#include "widgets/VistaProBar.h"
 
 #include <QApplication>
 #include <QDir>
@@ -209,6 +210,17 @@ int screenshotsCommand(const QStringList &args)
     const AppFolders failingFolders = AppFolders::formed(failingApp, root + QStringLiteral("tmp"),
                                                          root + QStringLiteral("cache"), root + QStringLiteral("config"),
                                                          root + QStringLiteral("Documents"));
+    // And a third whose extractor reports a download under way and then waits, for the download
+    // window in progress.
+    const QString progressingApp = root + QStringLiteral("progressing/");
+    QDir().mkpath(progressingApp);
+    if (!makeExecutable(progressingApp + QStringLiteral("veraved.e32"),
+                        "#!/bin/sh\necho '[download] Destination: Mountains at Dawn.f136.mp4'\n"
+                        "echo '[download]  63.4% of   27.71MiB at    3.20MiB/s ETA 00:03'\nexec sleep 60\n"))
+        return 1;
+    const AppFolders progressingFolders = AppFolders::formed(progressingApp, root + QStringLiteral("tmp"),
+                                                             root + QStringLiteral("cache"), root + QStringLiteral("config"),
+                                                             root + QStringLiteral("Documents"));
 
     HistoryStore history(environment.folders);
     history.AgregarEnHistorial(QStringLiteral("aaaaaaaaaaa"), QStringLiteral("Learning the piano in 30 days"));
@@ -251,9 +263,23 @@ int screenshotsCommand(const QStringList &args)
         saved &= saveDialogs(environment, language, out, suffix);
         DownloadWindowHost host;
         host.mainWindow = &window;
-        host.folders = failingFolders;
+        host.folders = progressingFolders;
         host.sites = environment.sites;
         host.text = [&window](const QString &key) { return window.text(key); };
+        const DownloadStart progressing{QStringLiteral("Mountains at Dawn & Dusk - 4K Timelapse.mp4"),
+                                        root + QStringLiteral("Documents/"), std::nullopt, QStringLiteral("YT"),
+                                        QStringLiteral("Mountains at Dawn & Dusk - 4K Timelapse"), QLatin1String(kVideoId),
+                                        QString(), QStringLiteral("18"), {}};
+        if (TFrmDownloading *download = TFrmDownloading::startDownloadJob(progressing, host)) {
+            for (int wait = 0; wait < 200 && download->VistaProBar1->Position() == 0; ++wait)
+                settle(50);
+            settle(50);
+            saved &= save(*download, out, QStringLiteral("6-download") + suffix);
+            download->close();
+            settleUntil([] { return !TFrmDownloading::jobValues().running; }, 10000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        host.folders = failingFolders;
         const DownloadStart failing{QStringLiteral("Never Gonna Give You Up.mp4"), root + QStringLiteral("Documents/"),
                                     std::nullopt, QStringLiteral("YT"), QStringLiteral("Never Gonna Give You Up"),
                                     QLatin1String(kVideoId), QString(), QStringLiteral("18"), {}};

@@ -3,6 +3,7 @@
 #include "help/HelpLinks.h"
 #include "platform/Shell.h"
 #include "settings/LanguageKeys.h"
+#include "settings/ProductInfo.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -57,7 +58,7 @@ TFrmAbout::TFrmAbout(const LanguageTexts &texts, const SiteAddresses &sites, con
     Label2->setText(texts.format(Key::FrmAbout_Label2_Caption, {facts.version}));
 
     Label3 = namedLabel(this, "Label3", QRect(96, 60, 215, 18));
-    Label3->setText(QStringLiteral("\u00A9 %1 Quenfield").arg(facts.year));
+    Label3->setText(QStringLiteral("\u00A9 %1 Quenfield \u00B7 %2").arg(facts.year, ProductInfo::kLicence));
     Label3->setCursor(Qt::PointingHandCursor);
     Label3->setToolTip(texts.text(Key::FrmAbout_BtnCreditos_Caption));
 

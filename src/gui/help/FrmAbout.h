@@ -18,7 +18,8 @@ struct AboutFacts {
     QPixmap picture; // 64 x 64
 };
 
-// The About box: picture, name, version, a notice that reveals the credits, and the web site.
+// The About box: picture, name, version, a notice (copyright and licence) that reveals the
+// credits, and the web site.
 // The picture opens the fan page, the address the web site.
 class TFrmAbout : public QDialog {
     Q_OBJECT

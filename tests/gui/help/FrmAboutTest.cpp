@@ -43,6 +43,8 @@ TEST_F(AboutBox, ShowsNameVersionNoticeAndWebSite)
     EXPECT_EQ(box->Label1->text(), QStringLiteral("Vellora"));
     EXPECT_TRUE(box->Label1->font().bold());
     EXPECT_EQ(box->Label2->text(), QStringLiteral("Version 20.1.1.119"));
+    EXPECT_EQ(box->Label3->text(), QStringLiteral("\u00A9 2025 Quenfield \u00B7 GPL-3.0-or-later"));
+    EXPECT_LE(box->Label3->fontMetrics().horizontalAdvance(box->Label3->text()), box->Label3->width());
     EXPECT_EQ(box->Label3->toolTip(), QStringLiteral("Show additional credits..."));
     EXPECT_EQ(box->Label4->text(), QStringLiteral("vellora.quenfield.com"));
     EXPECT_EQ(box->Label4->toolTip(), QStringLiteral("Visit Website"));
