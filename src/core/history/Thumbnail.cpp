@@ -1,11 +1,12 @@
 #include "history/Thumbnail.h"
 
-#include <QPainter>
-
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -14,6 +15,8 @@ namespace {
 
 // What the decoder may hold at once (a progressive picture keeps all its coefficients).
 constexpr long kDecoderMemoryLimit = 256L * 1024 * 1024;
+// Rows handed to the decoder per call; it fills up to its own output height (at most 4) at once.
+constexpr JDIMENSION kRowsPerRead = 16;
 
 struct JpegErrorManager {
     jpeg_error_mgr base;
@@ -55,7 +58,7 @@ bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, int scal
     JpegErrorManager errors{};
     errors.endOfDataIsError = whole;
     info.err = escapingErrors(errors);
-    unsigned char *row = nullptr;
+    JSAMPROW rows[kRowsPerRead] = {};
     if (setjmp(errors.escape)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -80,9 +83,13 @@ bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, int scal
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // As many rows per call as the decoder produces at once.
     while (info.output_scanline < info.output_height) {
-        row = result.scanLine(int(info.output_scanline));
-        jpeg_read_scanlines(&info, &row, 1);
+        const JDIMENSION first = info.output_scanline;
+        const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, info.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = result.scanLine(int(first + i));
+        jpeg_read_scanlines(&info, rows, count);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -131,39 +138,64 @@ std::optional<QSize> fitSize(int boxWidth, int boxHeight, int width, int height)
     return size;
 }
 
-std::optional<QImage> bilinearResample(const QImage &source, int newWidth, int newHeight)
+namespace {
+
+// Where one column of the target takes its two source pixels from, and how much of the second.
+struct ColumnStep {
+    int x0;
+    int x1;
+    float dx;
+    float oneMinusDx;
+};
+
+// The bilinear resample of an RGB888 source into newWidth x newHeight pixels starting at target,
+// rows targetStride bytes apart. The column steps are worked out once instead of per pixel; every
+// weight is the same float product as computed pixel by pixel, so the result is too.
+void resampleInto(const QImage &rgb, int newWidth, int newHeight, uchar *target, qsizetype targetStride)
 {
-    const int sw = source.width();
-    const int sh = source.height();
-    if (sw < 2 || sh < 2 || newWidth <= 0 || newHeight <= 0)
-        return std::nullopt;
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    const int sw = rgb.width();
+    const int sh = rgb.height();
     const float fxs = float(newWidth) / float(sw - 1);
     const float fys = float(newHeight) / float(sh - 1);
-    QImage target(newWidth, newHeight, QImage::Format_RGB888);
+    std::vector<ColumnStep> columns(static_cast<size_t>(newWidth));
+    for (int x = 0; x < newWidth; ++x) {
+        const float fx = float(x) / fxs;
+        const int ix = int(fx);
+        const float dx = fx - float(ix);
+        columns[size_t(x)] = {qMin(ix, sw - 1) * 3, qMin(ix + 1, sw - 1) * 3, dx, 1.0f - dx};
+    }
     for (int y = 0; y < newHeight; ++y) {
         const float fy = float(y) / fys;
         const int iy = int(fy);
         const float dy = fy - float(iy);
+        const float oneMinusDy = 1.0f - dy;
         const uchar *row0 = rgb.constScanLine(qMin(iy, sh - 1));
         const uchar *row1 = rgb.constScanLine(qMin(iy + 1, sh - 1));
-        uchar *out = target.scanLine(y);
-        for (int x = 0; x < newWidth; ++x) {
-            const float fx = float(x) / fxs;
-            const int ix = int(fx);
-            const float dx = fx - float(ix);
-            const int x0 = qMin(ix, sw - 1) * 3;
-            const int x1 = qMin(ix + 1, sw - 1) * 3;
-            const float w00 = (1.0f - dx) * (1.0f - dy);
-            const float w10 = dx * (1.0f - dy);
-            const float w01 = (1.0f - dx) * dy;
-            const float w11 = dx * dy;
+        uchar *out = target + y * targetStride;
+        for (const ColumnStep &column : columns) {
+            const float w00 = column.oneMinusDx * oneMinusDy;
+            const float w10 = column.dx * oneMinusDy;
+            const float w01 = column.oneMinusDx * dy;
+            const float w11 = column.dx * dy;
             for (int c = 0; c < 3; ++c) {
-                const float value = row0[x0 + c] * w00 + row0[x1 + c] * w10 + row1[x0 + c] * w01 + row1[x1 + c] * w11;
-                out[x * 3 + c] = uchar(qBound(0.0f, std::nearbyint(value), 255.0f));
+                const float value = row0[column.x0 + c] * w00 + row0[column.x1 + c] * w10 + row1[column.x0 + c] * w01
+                    + row1[column.x1 + c] * w11;
+                // Rounded half to even, as the current rounding mode does.
+                *out++ = uchar(qBound(0L, std::lrint(value), 255L));
             }
         }
     }
+}
+
+} // namespace
+
+std::optional<QImage> bilinearResample(const QImage &source, int newWidth, int newHeight)
+{
+    if (source.width() < 2 || source.height() < 2 || newWidth <= 0 || newHeight <= 0)
+        return std::nullopt;
+    QImage target(newWidth, newHeight, QImage::Format_RGB888);
+    resampleInto(source.convertToFormat(QImage::Format_RGB888), newWidth, newHeight, target.bits(),
+                 target.bytesPerLine());
     return target;
 }
 
@@ -177,20 +209,27 @@ std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, 
     const int w = decoded.width();
     const int h = decoded.height();
 
+    // The picture goes straight into the box's rows: a copy when it fits, else the resample.
     QImage result(boxWidth, boxHeight, QImage::Format_RGB888);
-    result.fill(background);
-    QPainter painter(&result);
+    if (result.isNull())
+        return std::nullopt;
     if (boxWidth >= w && boxHeight >= h) {
-        painter.drawImage((boxWidth - w) / 2, (boxHeight - h) / 2, decoded);
+        if (w < boxWidth || h < boxHeight)
+            result.fill(background);
+        const int left = (boxWidth - w) / 2;
+        const int top = (boxHeight - h) / 2;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(result.scanLine(top + y) + left * 3, decoded.constScanLine(y), size_t(w) * 3);
         return result;
     }
     const std::optional<QSize> target = fitSize(boxWidth, boxHeight, w, h);
-    if (!target)
+    if (!target || w < 2 || h < 2)
         return std::nullopt;
-    const std::optional<QImage> shrunk = bilinearResample(decoded, target->width(), target->height());
-    if (!shrunk)
-        return std::nullopt;
-    painter.drawImage((boxWidth - target->width()) / 2, (boxHeight - target->height()) / 2, *shrunk);
+    if (*target != result.size())
+        result.fill(background);
+    const int left = (boxWidth - target->width()) / 2;
+    const int top = (boxHeight - target->height()) / 2;
+    resampleInto(decoded, target->width(), target->height(), result.scanLine(top) + left * 3, result.bytesPerLine());
     return result;
 }
 
