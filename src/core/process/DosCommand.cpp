@@ -213,11 +213,16 @@ private:
 };
 
 // Reads the child's output pipe in pieces of at most 1024 bytes until the end of the data or
-// until it is told to stop. It owns the pipe's descriptor, which is closed only after its
-// thread has ended, so the number can never be reused under a read.
+// until it is told to stop, handing over what one wake-up finds (up to kReaderTextLimit) at
+// once. It owns the pipe's descriptor, which is closed only after its thread has ended, so the
+// number can never be reused under a read.
 class TReadPipe {
 public:
-    TReadPipe(Run &run, Descriptor pipe) : run_(run), pipe_(std::move(pipe)) {}
+    // The pipe's end is made non-blocking, so that a burst is read until the pipe is empty.
+    TReadPipe(Run &run, Descriptor pipe) : run_(run), pipe_(std::move(pipe))
+    {
+        ::fcntl(pipe_.get(), F_SETFL, ::fcntl(pipe_.get(), F_GETFL) | O_NONBLOCK);
+    }
     ~TReadPipe() { stopAndJoin(); }
     TReadPipe(const TReadPipe &) = delete;
     TReadPipe &operator=(const TReadPipe &) = delete;
@@ -243,7 +248,8 @@ private:
         QStringDecoder decoder(QStringDecoder::System);
         char buffer[kPieceSize];
         pollfd waits[2] = {{pipe_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
-        while (!stop_) {
+        bool ended = false;
+        while (!stop_ && !ended) {
             if (::poll(waits, 2, -1) < 0) {
                 if (errno == EINTR)
                     continue;
@@ -251,18 +257,39 @@ private:
             }
             if (stop_)
                 break;
-            const ssize_t got = ::read(pipe_.get(), buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR || errno == EAGAIN)
+            // What the pipe holds now is read piece by piece and handed over at once: a busy
+            // child costs the worker one hand-off and one wake-up per burst, not per piece.
+            QString burst;
+            while (!ended && burst.size() < kReaderTextLimit && !stop_) {
+                const ssize_t got = ::read(pipe_.get(), buffer, sizeof buffer);
+                if (got < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    if (errno != EAGAIN) {
+                        debugOutput(QStringLiteral("EXCEPTION: TReadPipe Execute ") + assertionFailure(1343));
+                        ended = true;
+                    }
+                    break;
+                }
+                if (got == 0) {
+                    ended = true;
+                    break;
+                }
+                if (run_.decoding) {
+                    burst += run_.decoding(run_.owner, QByteArray(buffer, got));
                     continue;
-                debugOutput(QStringLiteral("EXCEPTION: TReadPipe Execute ") + assertionFailure(1343));
-                break;
+                }
+                if (burst.isNull())
+                    burst.reserve(kReaderTextLimit + kPieceSize);
+                const qsizetype before = burst.size();
+                burst.resize(before + decoder.requiredSpace(got));
+                const QChar *end = decoder.appendToBuffer(burst.data() + before, QByteArrayView(buffer, got));
+                burst.truncate(end - burst.constData());
             }
-            if (got == 0)
-                break;
-            const QByteArray piece(buffer, got);
-            text_.Add(run_.decoding ? run_.decoding(run_.owner, piece) : decoder.decode(piece));
-            signalEvent(event_.get());
+            if (!burst.isEmpty()) {
+                text_.Add(burst);
+                signalEvent(event_.get());
+            }
         }
         atEnd_ = true;
         signalEvent(event_.get());

@@ -1,44 +1,71 @@
 #include "process/LineCutter.h"
 
+namespace {
+
+bool endsRun(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\0';
+}
+
+} // namespace
+
+// Ordinary characters are taken as whole runs up to the next line end, NUL or length limit, so a
+// line costs one copy instead of one append per character.
 void LineCutter::cut(const QString &piece)
 {
-    for (QChar c : piece) {
+    const QChar *text = piece.constData();
+    const qsizetype size = piece.size();
+    qsizetype at = 0;
+    while (at < size) {
         if (stopRequested && stopRequested())
             return;
-        if (onChar)
-            onChar(c);
-        if (c == u'\0')
-            continue;
-        if (c == u'\n' && afterCR_) {
-            afterCR_ = false;
-            continue;
-        }
-        if (c == u'\r' || c == u'\n') {
+        const QChar c = text[at];
+        if (endsRun(c)) {
+            if (onChar)
+                onChar(c);
+            ++at;
+            if (c == u'\0')
+                continue;
+            if (c == u'\n' && afterCR_) {
+                afterCR_ = false;
+                continue;
+            }
             afterCR_ = c == u'\r';
-            const QString line = std::exchange(current_, QString());
-            if (onLine)
-                onLine(line, otEntireLine);
+            reportComplete();
             continue;
         }
         afterCR_ = false;
-        current_ += c;
-        if (current_.size() >= kMaxLineLength) {
-            const QString line = std::exchange(current_, QString());
-            if (onLine)
-                onLine(line, otEntireLine);
+        const qsizetype limit = at + (kMaxLineLength - current_.size());
+        qsizetype end = at + 1;
+        while (end < size && end < limit && !endsRun(text[end]))
+            ++end;
+        if (onChar) {
+            for (qsizetype i = at; i < end; ++i)
+                onChar(text[i]);
         }
+        if (current_.isEmpty())
+            current_ = QString(text + at, end - at);
+        else
+            current_.append(text + at, end - at);
+        at = end;
+        if (current_.size() >= kMaxLineLength)
+            reportComplete();
     }
     if (!current_.isEmpty() && onLine)
         onLine(current_, otBeginningOfLine);
 }
 
-void LineCutter::finish()
+void LineCutter::reportComplete()
 {
-    if (current_.isEmpty())
-        return;
     const QString line = std::exchange(current_, QString());
     if (onLine)
         onLine(line, otEntireLine);
+}
+
+void LineCutter::finish()
+{
+    if (!current_.isEmpty())
+        reportComplete();
 }
 
 QString LineCutter::takePending()

@@ -32,6 +32,8 @@ public:
     QString takePending();
 
 private:
+    void reportComplete();
+
     QString current_;
     bool afterCR_ = false;
 };
