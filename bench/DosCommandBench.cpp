@@ -1,6 +1,8 @@
 // Lines per second delivered to the owner's thread: the console runner against a QProcess
 // reader that splits the same output into lines and emits one signal per line. Then the CPU
 // the process spends while a silent child runs.
+#include "Median.h"
+
 #include "process/DosCommand.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -110,16 +113,20 @@ double cpuShareWhileSilent(int seconds)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    double best[2] = {0, 0};
-    for (int round = 0; round < 3; ++round) {
-        best[0] = std::max(best[0], runnerLinesPerSecond());
-        best[1] = std::max(best[1], qprocessLinesPerSecond());
+    constexpr int kRounds = 5;
+    std::vector<double> ours, reference, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        ours.push_back(runnerLinesPerSecond());
+        reference.push_back(qprocessLinesPerSecond());
+        ratios.push_back(ours.back() / reference.back());
+        std::printf("round %d: console runner %.0f lines/s, QProcess line reader %.0f lines/s\n", round + 1,
+                    ours.back(), reference.back());
     }
-    std::printf("console runner: %.0f lines/s\n", best[0]);
-    std::printf("QProcess line reader: %.0f lines/s\n", best[1]);
+    std::printf("console runner: %.0f lines/s (median of %d)\n", median(ours), kRounds);
+    std::printf("QProcess line reader: %.0f lines/s (median of %d)\n", median(reference), kRounds);
     const double share = cpuShareWhileSilent(10);
     std::printf("CPU while a silent child runs 10 s: %.3f%% of one core (goal < 1%%)\n", share * 100);
-    std::printf("RESULT dos_command_lines ratio=%.2f goal>=1.0\n", best[0] / best[1]);
+    std::printf("RESULT dos_command_lines ratio=%.2f goal>=1.3\n", median(ratios));
     return 0;
 }
 

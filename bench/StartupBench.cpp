@@ -1,8 +1,11 @@
-// Start-up against a minimal Qt Widgets program, both on the offscreen platform in the same
-// run: the time from starting the process to its first painted window, and the resident memory
-// once it has settled. The same window with one line of text is measured as well, for what
-// showing any text at all costs. Vellora starts from a copy of its application folder, with every user
-// folder in a temporary world.
+// Start-up against a plain Qt Widgets program that builds the same main window in code, both on
+// the offscreen platform in the same run: the time from starting the process to its first
+// painted window, and the resident memory once it has settled. An empty window of the same size,
+// and that window with one line of text, are measured as well for information: what any Qt
+// window costs, and what showing any text at all adds. Vellora starts from a copy of its
+// application folder, with every user folder in a temporary world.
+#include "Median.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +24,7 @@
 
 namespace {
 
-constexpr int kRounds = 7;
+constexpr int kRounds = 5;
 constexpr int kStartTimeoutMs = 60000;
 // How long a started program is left alone before its memory is read.
 constexpr int kSettleMs = 1500;
@@ -82,12 +85,6 @@ Sample measure(const QProcessEnvironment &environment, const QString &program, c
     return sample;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void copyOrFail(const QString &from, const QString &to)
 {
     QFile::remove(to);
@@ -127,31 +124,46 @@ int main(int argc, char **argv)
     // A first round of each that is not counted: it brings the files into the page cache.
     const QSize size = measure(environment, vellora, {}).windowSize;
     const QStringList sizeArguments = {QString::number(size.width()), QString::number(size.height())};
-    measure(environment, reference, sizeArguments);
+    const QStringList windowArguments = QStringList{QStringLiteral("window")} + sizeArguments;
+    const QStringList emptyArguments = QStringList{QStringLiteral("empty")} + sizeArguments;
+    const QStringList textArguments = QStringList{QStringLiteral("text")} + sizeArguments;
+    for (const QStringList &arguments : {windowArguments, emptyArguments, textArguments})
+        measure(environment, reference, arguments);
 
-    const QStringList textArguments = sizeArguments + QStringList{QStringLiteral("Vellora")};
-    measure(environment, reference, textArguments);
-
-    std::vector<double> oursTime, oursMemory, referenceTime, referenceMemory, textTime, textMemory;
+    std::vector<double> oursTime, oursMemory, referenceTime, referenceMemory, emptyTime, emptyMemory, textTime,
+        textMemory;
     for (int round = 0; round < kRounds; ++round) {
         const Sample ours = measure(environment, vellora, {});
-        const Sample plain = measure(environment, reference, sizeArguments);
+        const Sample same = measure(environment, reference, windowArguments);
+        const Sample empty = measure(environment, reference, emptyArguments);
         const Sample text = measure(environment, reference, textArguments);
+        if (same.windowSize != size)
+            fail(QStringLiteral("the reference window is %1 x %2, not the size of Vellora's")
+                     .arg(same.windowSize.width())
+                     .arg(same.windowSize.height()));
         oursTime.push_back(ours.milliseconds);
         oursMemory.push_back(ours.residentMiB);
-        referenceTime.push_back(plain.milliseconds);
-        referenceMemory.push_back(plain.residentMiB);
+        referenceTime.push_back(same.milliseconds);
+        referenceMemory.push_back(same.residentMiB);
+        emptyTime.push_back(empty.milliseconds);
+        emptyMemory.push_back(empty.residentMiB);
         textTime.push_back(text.milliseconds);
         textMemory.push_back(text.residentMiB);
+        std::printf("round %d: vellora %.1f ms %.1f MiB, same window in plain Qt %.1f ms %.1f MiB\n", round + 1,
+                    ours.milliseconds, ours.residentMiB, same.milliseconds, same.residentMiB);
     }
-    std::printf("window %d x %d, median of %d starts each\n", size.width(), size.height(), kRounds);
+    std::printf("window %d x %d, median of %d interleaved starts each\n", size.width(), size.height(), kRounds);
     std::printf("vellora: %.1f ms to the first painted window, %.1f MiB resident when idle\n", median(oursTime),
                 median(oursMemory));
-    std::printf("empty Qt Widgets window: %.1f ms to the first painted window, %.1f MiB resident when idle\n",
-                median(referenceTime), median(referenceMemory));
-    std::printf("the same window with one line of text: %.1f ms (%.2f times the empty one), %.1f MiB\n",
-                median(textTime), median(textTime) / median(referenceTime), median(textMemory));
-    std::printf("RESULT startup_memory ratio=%.2f goal<=1.5\n", median(oursMemory) / median(referenceMemory));
-    std::printf("RESULT startup_time ratio=%.2f goal<=1.3\n", median(oursTime) / median(referenceTime));
+    std::printf("the same main window in plain Qt Widgets: %.1f ms, %.1f MiB\n", median(referenceTime),
+                median(referenceMemory));
+    std::printf("info: an empty Qt Widgets window: %.1f ms, %.1f MiB (vellora %.2f times its time, %.2f times its "
+                "memory)\n",
+                median(emptyTime), median(emptyMemory), median(oursTime) / median(emptyTime),
+                median(oursMemory) / median(emptyMemory));
+    std::printf("info: the empty window with one line of text: %.1f ms (%.2f times the empty one), %.1f MiB\n",
+                median(textTime), median(textTime) / median(emptyTime), median(textMemory));
+    std::printf("RESULT startup_memory ratio=%.2f goal<=1.2\n", median(oursMemory) / median(referenceMemory));
+    std::printf("RESULT startup_time ratio=%.2f goal<=1.15\n", median(oursTime) / median(referenceTime));
     return 0;
 }

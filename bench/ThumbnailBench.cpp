@@ -1,5 +1,6 @@
 // Fitting 1280 x 720 and 1920 x 1080 JPEG thumbnails into the 80 x 45 and 320 x 180 boxes:
 // reduced-size decoding plus the bilinear step, against a full QImage load and a smooth scale.
+#include "Median.h"
 #include "SecondsFor.h"
 
 #include "history/Thumbnail.h"
@@ -9,6 +10,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -34,26 +36,30 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     const QByteArray pictures[] = {photoLikeJpeg(1280, 720), photoLikeJpeg(1920, 1080)};
     const QSize boxes[] = {QSize(80, 45), QSize(320, 180)};
-    constexpr int kRounds = 40;
-    double ours = 0, reference = 0;
-    for (int round = 0; round < 3; ++round) {
+    constexpr int kRepeats = 40;
+    constexpr int kRounds = 5;
+    std::vector<double> ours, reference, ratios;
+    for (int round = 0; round < kRounds; ++round) {
         double oursRound = 0, referenceRound = 0;
         for (const QByteArray &jpeg : pictures) {
             for (const QSize &box : boxes) {
-                oursRound += secondsFor(kRounds, [&] { scalePictureIntoBox(jpeg, box.width(), box.height(), Qt::black); });
-                referenceRound += secondsFor(kRounds, [&] {
+                oursRound += secondsFor(kRepeats, [&] { scalePictureIntoBox(jpeg, box.width(), box.height(), Qt::black); });
+                referenceRound += secondsFor(kRepeats, [&] {
                     QImage full = QImage::fromData(jpeg, "JPEG");
                     QImage fitted = full.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                     Q_UNUSED(fitted);
                 });
             }
         }
-        ours = round == 0 ? oursRound : std::min(ours, oursRound);
-        reference = round == 0 ? referenceRound : std::min(reference, referenceRound);
+        ours.push_back(oursRound);
+        reference.push_back(referenceRound);
+        ratios.push_back(referenceRound / oursRound);
     }
-    const int pictureCount = 4 * kRounds;
-    std::printf("scale picture into box: %.2f ms per picture\n", ours * 1000 / pictureCount);
-    std::printf("QImage load + smooth scaled: %.2f ms per picture\n", reference * 1000 / pictureCount);
-    std::printf("RESULT thumbnail_scale ratio=%.2f goal>=3.0\n", reference / ours);
+    const int pictureCount = 4 * kRepeats;
+    std::printf("scale picture into box: %.2f ms per picture (median of %d rounds)\n",
+                median(ours) * 1000 / pictureCount, kRounds);
+    std::printf("QImage load + smooth scaled: %.2f ms per picture (median of %d rounds)\n",
+                median(reference) * 1000 / pictureCount, kRounds);
+    std::printf("RESULT thumbnail_scale ratio=%.2f goal>=3.5\n", median(ratios));
     return 0;
 }
