@@ -76,8 +76,15 @@ bool writeExecutable(const QString &path, const QByteArray &content)
 
 struct Timing {
     double total = 0;
-    double converter = 0;
+    double converter = 0; // from the converter's start to the end
 };
+
+// What earlier rounds left to write goes to disk first, untimed, so that neither side's sync pays
+// for the other's files.
+void settleDisk()
+{
+    runQuietly(QStringLiteral("sync"), {});
+}
 
 // From the click on the variant to the job's end report.
 std::optional<Timing> throughTheWindow(const DownloadWindowHost &host, const QString &downloads)
@@ -193,8 +200,10 @@ int main(int argc, char **argv)
     const QString directOutput = root + QStringLiteral("direct-output/");
     std::vector<Timing> ours, reference;
     for (int round = 0; round < kRounds; ++round) {
+        settleDisk();
         const std::optional<Timing> program = throughTheWindow(host, downloads);
         removeFiles(downloads);
+        settleDisk();
         const std::optional<Timing> direct = directly(folders.applicationFolder, directCache, directOutput);
         removeFiles(directCache);
         removeFiles(directOutput);
@@ -202,8 +211,10 @@ int main(int argc, char **argv)
             std::printf("round %d: %s failed\n", round + 1, program ? "the direct run" : "the program's job");
             return 1;
         }
-        std::printf("round %d: program %.3f s (converter %.3f s), directly %.3f s (converter and sync %.3f s)\n",
-                    round + 1, program->total, program->converter, direct->total, direct->converter);
+        std::printf("round %d: program %.3f s (extractor %.3f s, converter to done %.3f s), directly %.3f s "
+                    "(extractor %.3f s, converter and sync %.3f s)\n",
+                    round + 1, program->total, program->total - program->converter, program->converter, direct->total,
+                    direct->total - direct->converter, direct->converter);
         ours.push_back(*program);
         reference.push_back(*direct);
     }
