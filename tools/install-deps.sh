@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libjpeg62-turbo-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  yt-dlp ffmpeg curl openssl
+  yt-dlp ffmpeg curl openssl python3
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
 )
 

@@ -82,6 +82,13 @@ void DownloadWorld::setExtractor(const ExtractorBehaviour &behaviour)
     writeScript(QStringLiteral("veraved.e32"), body);
 }
 
+void DownloadWorld::setRealExtractor(const QString &argumentLog)
+{
+    writeScript(QStringLiteral("veraved.e32"),
+                "{ echo '--- run'; for argument; do printf '%s\\n' \"$argument\"; done; } >> '" + argumentLog.toUtf8()
+                    + "'\nexec yt-dlp \"$@\"\n");
+}
+
 void DownloadWorld::setConverter(int fileSizeLimitBlocks)
 {
     QByteArray body;

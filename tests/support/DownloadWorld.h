@@ -27,6 +27,9 @@ public:
     QString downloadFolder() const { return world_.root() + QStringLiteral("Downloads/"); }
 
     void setExtractor(const ExtractorBehaviour &behaviour);
+    // The installed yt-dlp behind the launcher (see LoopbackSite); each run appends a line
+    // "--- run" and then its arguments, one per line, to the log.
+    void setRealExtractor(const QString &argumentLog);
     // The converter, optionally limited to a number of 1 KiB blocks per written file.
     void setConverter(int fileSizeLimitBlocks = 0);
     // A converter that writes an empty file and ends.
