@@ -49,10 +49,10 @@ jpeg_error_mgr *escapingErrors(JpegErrorManager &errors)
     return manager;
 }
 
-// Decodes the picture reduced by 1/scale (1, 2, 4 or 8; 0: chosen for the box from its full
-// size) into a 24-bit image. Only plain data lives across the setjmp, so the jump back on an
+// Decodes the picture reduced for the box (1/1, 1/2, 1/4 or 1/8, chosen from its full size) into
+// a 24-bit image; whole: a picture cut short fails. Only plain data lives across the setjmp, so the jump back on an
 // error leaves nothing behind.
-bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, int scale, bool whole, QImage &result)
+bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, bool whole, QImage &result)
 {
     jpeg_decompress_struct info{};
     JpegErrorManager errors{};
@@ -75,7 +75,7 @@ bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, int scal
     }
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned int>(
-        scale > 0 ? scale : reducedDecodingScale(int(info.image_width), int(info.image_height), boxWidth, boxHeight));
+        reducedDecodingScale(int(info.image_width), int(info.image_height), boxWidth, boxHeight));
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     result = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
@@ -97,12 +97,6 @@ bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, int scal
 }
 
 } // namespace
-
-bool isWholeJpeg(const QByteArray &jpeg)
-{
-    QImage smallest;
-    return decodeReduced(jpeg, 0, 0, 8, true, smallest);
-}
 
 int reducedDecodingScale(int width, int height, int boxWidth, int boxHeight)
 {
@@ -199,12 +193,13 @@ std::optional<QImage> bilinearResample(const QImage &source, int newWidth, int n
     return target;
 }
 
-std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QColor background)
+std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QColor background,
+                                          PictureEnd end)
 {
     if (boxWidth <= 0 || boxHeight <= 0)
         return std::nullopt;
     QImage decoded;
-    if (!decodeReduced(jpeg, boxWidth, boxHeight, 0, false, decoded))
+    if (!decodeReduced(jpeg, boxWidth, boxHeight, end == PictureEnd::MustBeWhole, decoded))
         return std::nullopt;
     const int w = decoded.width();
     const int h = decoded.height();

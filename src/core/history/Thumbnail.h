@@ -14,7 +14,11 @@ inline constexpr int kMaxPictureSide = 8192;
 // enlarging it: the decoder's reduced-size decoding (1/2, 1/4, 1/8) does most of the
 // shrinking, a bilinear resample the rest. nullopt when the picture cannot be decoded or drawn,
 // or is wider or higher than kMaxPictureSide; callers treat that as a missing thumbnail.
-std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QColor background);
+// MustBeWhole refuses a picture cut short (libjpeg decodes a truncated file as grey without an
+// error): a fetched picture is checked and fitted in one decoding.
+enum class PictureEnd { MayBeCut, MustBeWhole };
+std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, int boxHeight, QColor background,
+                                          PictureEnd end = PictureEnd::MayBeCut);
 
 // The largest size of the picture's aspect ratio within the box; nullopt for an empty picture.
 std::optional<QSize> fitSize(int boxWidth, int boxHeight, int width, int height);
@@ -25,8 +29,5 @@ std::optional<QImage> bilinearResample(const QImage &source, int newWidth, int n
 
 // The reduced-size decoding's denominator for a picture w x h going into the box: 1, 2, 4 or 8.
 int reducedDecodingScale(int width, int height, int boxWidth, int boxHeight);
-
-// True when the picture decodes to its end: a file cut short is no thumbnail.
-bool isWholeJpeg(const QByteArray &jpeg);
 
 QByteArray encodeJpeg(const QImage &image, int quality = 90);

@@ -21,9 +21,9 @@ namespace {
 WriteResult placeDecodable(const QString &fetchedPath, const QString &finalPath, bool maxresAvailable)
 {
     QByteArray jpeg;
-    if (finalPath.isEmpty() || !readWholeFile(fetchedPath, jpeg) || !isWholeJpeg(jpeg))
+    if (finalPath.isEmpty() || !readWholeFile(fetchedPath, jpeg))
         return WriteResult::success(finalPath);
-    const std::optional<QImage> scaled = scalePictureIntoBox(jpeg, 320, 180, Qt::black);
+    const std::optional<QImage> scaled = scalePictureIntoBox(jpeg, 320, 180, Qt::black, PictureEnd::MustBeWhole);
     if (!scaled)
         return WriteResult::success(finalPath);
     if (!maxresAvailable)

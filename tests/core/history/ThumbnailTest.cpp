@@ -179,21 +179,30 @@ TEST(Thumbnail, HugeClaimedSizeGivesNoThumbnail)
         ASSERT_TRUE(scalePictureIntoBox(jpeg, 80, 45, Qt::black));
         claimSize(jpeg, grey ? 25000 : 16384, grey ? 25000 : 16384);
         EXPECT_FALSE(scalePictureIntoBox(jpeg, 80, 45, Qt::black));
-        EXPECT_FALSE(isWholeJpeg(jpeg));
+        EXPECT_FALSE(scalePictureIntoBox(jpeg, 80, 45, Qt::black, PictureEnd::MustBeWhole));
     }
     QByteArray large = progressiveJpeg(64, 64, false);
     claimSize(large, 8193, 64);
     EXPECT_FALSE(scalePictureIntoBox(large, 80, 45, Qt::black));
 }
 
+// Required whole, a picture cut short gives no thumbnail, at every reduced scale of decoding;
+// otherwise it still fits, the missing part grey.
 TEST(Thumbnail, PictureCutShortIsNotWhole)
 {
-    const QByteArray whole = patternedJpeg(320, 180);
-    EXPECT_TRUE(isWholeJpeg(whole));
-    EXPECT_FALSE(isWholeJpeg(whole.left(whole.size() / 2)));
-    EXPECT_FALSE(isWholeJpeg(whole.left(whole.size() - 2))); // only the end marker missing
-    EXPECT_FALSE(isWholeJpeg("<html>not found</html>"));
-    EXPECT_FALSE(isWholeJpeg({}));
+    for (const QSize box : {QSize(80, 45), QSize(320, 180), QSize(640, 360)}) {
+        SCOPED_TRACE(box.width());
+        const QByteArray whole = patternedJpeg(640, 360);
+        const auto fit = [box](const QByteArray &jpeg, PictureEnd end) {
+            return scalePictureIntoBox(jpeg, box.width(), box.height(), Qt::black, end).has_value();
+        };
+        EXPECT_TRUE(fit(whole, PictureEnd::MustBeWhole));
+        EXPECT_FALSE(fit(whole.left(whole.size() / 2), PictureEnd::MustBeWhole));
+        EXPECT_FALSE(fit(whole.left(whole.size() - 2), PictureEnd::MustBeWhole)); // only the end marker missing
+        EXPECT_TRUE(fit(whole.left(whole.size() / 2), PictureEnd::MayBeCut));
+        EXPECT_FALSE(fit("<html>not found</html>", PictureEnd::MustBeWhole));
+        EXPECT_FALSE(fit({}, PictureEnd::MustBeWhole));
+    }
 }
 
 TEST(Thumbnail, UnusablePicturesGiveNoThumbnail)
