@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -28,6 +29,13 @@ QByteArray photoLikeJpeg(int width, int height)
     return encodeJpeg(image, 85);
 }
 
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -38,28 +46,36 @@ int main(int argc, char **argv)
     const QSize boxes[] = {QSize(80, 45), QSize(320, 180)};
     constexpr int kRepeats = 40;
     constexpr int kRounds = 5;
-    std::vector<double> ours, reference, ratios;
+    std::vector<double> ours, reference, ratios, cpuRatios;
     for (int round = 0; round < kRounds; ++round) {
-        double oursRound = 0, referenceRound = 0;
+        double oursRound = 0, referenceRound = 0, oursCpu = 0, referenceCpu = 0;
         for (const QByteArray &jpeg : pictures) {
             for (const QSize &box : boxes) {
+                double cpu = processCpuSeconds();
                 oursRound += secondsFor(kRepeats, [&] { scalePictureIntoBox(jpeg, box.width(), box.height(), Qt::black); });
+                oursCpu += processCpuSeconds() - cpu;
+                cpu = processCpuSeconds();
                 referenceRound += secondsFor(kRepeats, [&] {
                     QImage full = QImage::fromData(jpeg, "JPEG");
                     QImage fitted = full.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                     Q_UNUSED(fitted);
                 });
+                referenceCpu += processCpuSeconds() - cpu;
             }
         }
         ours.push_back(oursRound);
         reference.push_back(referenceRound);
         ratios.push_back(referenceRound / oursRound);
+        cpuRatios.push_back(referenceCpu / oursCpu);
     }
     const int pictureCount = 4 * kRepeats;
     std::printf("scale picture into box: %.2f ms per picture (median of %d rounds)\n",
                 median(ours) * 1000 / pictureCount, kRounds);
     std::printf("QImage load + smooth scaled: %.2f ms per picture (median of %d rounds)\n",
                 median(reference) * 1000 / pictureCount, kRounds);
+    // Qt converts and scales large pictures on several threads; the processor time of all of them
+    // shows the work apart from how busy the machine is.
+    std::printf("info: processor time (all threads) ratio %.2f\n", median(cpuRatios));
     std::printf("RESULT thumbnail_scale ratio=%.2f goal>=3.5\n", median(ratios));
     return 0;
 }

@@ -77,6 +77,10 @@ bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, bool who
     info.scale_denom = static_cast<unsigned int>(
         reducedDecodingScale(int(info.image_width), int(info.image_height), boxWidth, boxHeight));
     info.out_color_space = JCS_RGB;
+    // A thumbnail wants speed over the last bit of accuracy: the fast integer transform and plain
+    // chroma upsampling, which the decoder merges with the colour conversion.
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&info);
     result = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
     if (result.isNull()) {
