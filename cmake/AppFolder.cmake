@@ -3,16 +3,19 @@
 # the check verifies exactly the files the build ships.
 file(MAKE_DIRECTORY ${VELLORA_APP_DIR}/Languages)
 
-function(vellora_write_launcher name tool)
+function(vellora_write_launcher name content)
   set(staging ${CMAKE_BINARY_DIR}/launchers/${name})
-  file(WRITE ${staging} "#!/bin/sh\nexec ${tool} \"$@\"\n")
+  file(WRITE ${staging} "${content}")
   file(COPY ${staging} DESTINATION ${VELLORA_APP_DIR}
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                         WORLD_READ WORLD_EXECUTE)
 endfunction()
 
-vellora_write_launcher(veraved.e32 yt-dlp)
-vellora_write_launcher(zedida.d32 ffmpeg)
+# The extractor's launcher prefers the managed copy in the user's tools folder.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ExtractorLauncher.sh)
+file(READ ${PROJECT_SOURCE_DIR}/cmake/ExtractorLauncher.sh VELLORA_EXTRACTOR_LAUNCHER)
+vellora_write_launcher(veraved.e32 "${VELLORA_EXTRACTOR_LAUNCHER}")
+vellora_write_launcher(zedida.d32 "#!/bin/sh\nexec ffmpeg \"$@\"\n")
 file(MD5 ${VELLORA_APP_DIR}/veraved.e32 VELLORA_EXTRACTOR_DIGEST)
 file(MD5 ${VELLORA_APP_DIR}/zedida.d32 VELLORA_CONVERTER_DIGEST)
 

@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 #include "settings/FrmDestinationFolder.h"
 #include "settings/LanguageKeys.h"
+#include "tools/FrmTools.h"
 #include "update/FrmActualizador.h"
 #include "widgets/VistaProBar.h"
 
@@ -143,6 +144,26 @@ bool saveDialogs(const AppEnvironment &environment, const QString &language, con
     about.showCredits();
     settle(50);
     saved &= save(about, out, QStringLiteral("10-credits") + suffix);
+
+    // The tools window with an outdated extractor, a runtime too old and a failed update.
+    const ToolsTextLookup text = [&texts](const QString &key, const QStringList &arguments) {
+        return texts.format(key, arguments);
+    };
+    struct ShownActions : ToolActions {
+        void start(ToolAction, const QString &) override {}
+        bool running() const override { return false; }
+    } actions;
+    TFrmTools tools(text, &actions, false);
+    tools.showReport(ToolsReport{
+        {QStringLiteral("yt-dlp"), QStringLiteral("/usr/bin/yt-dlp"), false, QStringLiteral("2023.03.04"), 1043,
+         ToolState::Outdated},
+        {QStringLiteral("node"), QStringLiteral("/usr/bin/node"), false, QStringLiteral("18.19.0"), -1, ToolState::TooOld},
+        {QStringLiteral("ffmpeg"), QStringLiteral("/usr/bin/ffmpeg"), false, QStringLiteral("5.1.6-0+deb12u1"), -1,
+         ToolState::Ok}});
+    actions.OnFinished({false, false, QStringLiteral("network"), QStringLiteral("api.github.com could not be reached")});
+    tools.show();
+    settle(50);
+    saved &= save(tools, out, QStringLiteral("11-tools") + suffix);
     return saved;
 }
 

@@ -15,6 +15,8 @@
 #include "sources/LinkRecognition.h"
 #include "sources/SecondSitePage.h"
 #include "sources/WatchPage.h"
+#include "tools/ToolDiscovery.h"
+#include "tools/ToolsFolder.h"
 #include "widgets/VistaProBarPainter.h"
 
 #include <QApplication>
@@ -58,7 +60,8 @@ int usage()
              "       vellora-tool sizetext [--locale ll_CC] N...\n"
              "       vellora-tool screenshots OUTDIR\n"
              "       vellora-tool diagnose [--http-status N] < OUTPUT\n"
-             "       vellora-tool progress [--two-stream] < LINES\n";
+             "       vellora-tool progress [--two-stream] < LINES\n"
+             "       vellora-tool tools\n";
     return 2;
 }
 
@@ -320,6 +323,30 @@ int diagnoseCommand(const QStringList &args)
     return 0;
 }
 
+// One line per tool as the application finds it: name, version, age in days, source (managed or
+// the path found on PATH) and state; "-" stands for what is unknown or absent.
+int toolsCommand(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    ToolDiscovery discovery;
+    discovery.OnFinished = [](ToolDiscovery *, const ToolsReport &report) {
+        const auto line = [](const char *name, const ToolStatus &tool) {
+            const QString none = QStringLiteral("-");
+            out() << name << '\t' << (tool.version.isEmpty() ? none : tool.version) << '\t'
+                  << (tool.ageDays < 0 ? none : QString::number(tool.ageDays)) << '\t'
+                  << (tool.managed ? QStringLiteral("managed") : tool.path.isEmpty() ? none : tool.path) << '\t'
+                  << toolStateKey(tool.state) << '\n';
+        };
+        line("extractor", report.extractor);
+        line("runtime", report.runtime);
+        line("converter", report.converter);
+        QCoreApplication::exit(0);
+    };
+    discovery.Start({ToolsFolder::forUser().path(), qEnvironmentVariable("PATH"), QString()});
+    return QCoreApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -351,6 +378,7 @@ int main(int argc, char **argv)
         {QStringLiteral("sizetext"), sizeTextCommand},
         {QStringLiteral("diagnose"), diagnoseCommand},
         {QStringLiteral("progress"), progressCommand},
+        {QStringLiteral("tools"), toolsCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

@@ -105,7 +105,7 @@ void Analysis::pageFetched()
     const QString extractor = ExtractorPath ? ExtractorPath() : QString();
     probe_ = std::make_unique<ConsoleCapture>();
     probe_->OnFinished = [this](ConsoleCapture *) { continueWith([this] { formatsListed(); }); };
-    if (!probe_->Start(probeCommandLine(extractor, watchUrl(sites_, id))))
+    if (!probe_->Start(probeCommandLine(extractor, watchUrl(sites_, id), ExtractorCommandOptions)))
         continueWith([this] { formatsListed(); });
 }
 
@@ -115,6 +115,7 @@ void Analysis::formatsListed()
     if (listing_.isEmpty()) {
         outcome_.probedLink = watchUrl(sites_, outcome_.ref.id);
         outcome_.extractorErrors = decodeConsoleOutput(probe_->ErrorTail()).join(u'\n');
+        outcome_.extractorExitCode = probe_->ExitCode();
     }
     probe_.reset();
     if (listing_.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/FormatCatalogue.h"
+#include "process/ToolCommands.h"
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "sources/LinkRecognition.h"
@@ -46,6 +47,7 @@ struct AnalysisOutcome {
     // error, for diagnosing the failure.
     QString probedLink;
     QString extractorErrors;
+    int extractorExitCode = -1;
 };
 
 // One analysis of a link, from the page to the variant rows, as a sequence of steps that each
@@ -72,6 +74,8 @@ public:
     std::function<QString(const QString &key)> Text;
     // The extractor's path, checked at the moment of use.
     std::function<QString()> ExtractorPath;
+    // How the probe's command line suits the extractor in use; the defaults until it is known.
+    ExtractorOptions ExtractorCommandOptions;
     std::function<void(Analysis *sender, const QString &status)> OnStatus;
     std::function<void(Analysis *sender, const AnalysisOutcome &outcome)> OnFinished;
 

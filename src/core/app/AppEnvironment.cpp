@@ -1,7 +1,9 @@
 #include "app/AppEnvironment.h"
 
+#include "tools/ToolsFolder.h"
+
 AppEnvironment AppEnvironment::fromSystem()
 {
     return {AppFolders::fromSystem(), OsVersion::current(), SiteAddresses::standard(),
-            ComponentDigests::shipped()};
+            ComponentDigests::shipped(), ToolsFolder::forUser().path(), qEnvironmentVariable("PATH")};
 }

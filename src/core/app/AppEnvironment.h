@@ -12,6 +12,10 @@ struct AppEnvironment {
     OsVersion os;
     SiteAddresses sites;
     ComponentDigests digests;
+    // Where Vellora keeps its own extractor and runtime, and the PATH the launchers search. With
+    // no tools folder the tools are not looked for; tests give their report instead.
+    QString toolsFolder;
+    QString searchPath;
 
     static AppEnvironment fromSystem();
 };

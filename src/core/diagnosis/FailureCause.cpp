@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::array<std::pair<FailureCause, const char16_t *>, 15> kKeys = {{
+const std::array<std::pair<FailureCause, const char16_t *>, 16> kKeys = {{
     {FailureCause::Offline, u"offline"},
     {FailureCause::Forbidden, u"forbidden"},
     {FailureCause::NotFound, u"not-found"},
@@ -17,6 +17,7 @@ const std::array<std::pair<FailureCause, const char16_t *>, 15> kKeys = {{
     {FailureCause::FormatGone, u"format-gone"},
     {FailureCause::ExtractorOutdated, u"extractor-outdated"},
     {FailureCause::JsRuntimeMissing, u"js-runtime-missing"},
+    {FailureCause::UnknownOption, u"unknown-option"},
     {FailureCause::DiskFull, u"disk-full"},
     {FailureCause::PermissionDenied, u"permission-denied"},
     {FailureCause::ConverterFailed, u"converter-failed"},

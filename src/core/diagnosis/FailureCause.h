@@ -17,6 +17,7 @@ enum class FailureCause {
     FormatGone,         // the requested format does not exist (any more)
     ExtractorOutdated,  // the extractor can no longer read the site
     JsRuntimeMissing,   // the extractor needs a JavaScript runtime it cannot find
+    UnknownOption,      // the extractor refused an option it does not know: it is older than Vellora expects
     DiskFull,
     PermissionDenied,
     ConverterFailed,    // the converter ended without a usable file

@@ -178,6 +178,22 @@ Diagnosis diagnoseFailure(const QString &output, int httpStatus)
     return diagnosis;
 }
 
+Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode)
+{
+    Diagnosis diagnosis = diagnoseFailure(output);
+    static const QRegularExpression unknownOption(QStringLiteral("\\bno such option\\b"));
+    if (exitCode != kExtractorUsageExitCode)
+        return diagnosis;
+    for (const QString &line : outputLines(output)) {
+        if (unknownOption.match(line).hasMatch()) {
+            diagnosis.cause = FailureCause::UnknownOption;
+            diagnosis.lastLine = shortened(line);
+            break;
+        }
+    }
+    return diagnosis;
+}
+
 Diagnosis diagnoseConverterFailure(const QString &output)
 {
     Diagnosis diagnosis = diagnoseFailure(output);

@@ -21,6 +21,14 @@ inline constexpr int kLastLineLimit = 300;
 // output without any ERROR line (the converter's, the getter's) is read line by line.
 Diagnosis diagnoseFailure(const QString &output, int httpStatus = 0);
 
+// The exit status with which the extractor refuses its command line.
+inline constexpr int kExtractorUsageExitCode = 2;
+
+// The same for a failed extractor run with its exit status: a command line the extractor refuses
+// because it does not know an option ("no such option", exit status 2) is an unknown option;
+// anything else is read as diagnoseFailure reads it.
+Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode);
+
 // The same for a converter run that left no usable file: whatever names no cause of its own is
 // the converter's failure.
 Diagnosis diagnoseConverterFailure(const QString &output);

@@ -48,10 +48,11 @@ FailureDiagnoser::FailureDiagnoser(QObject *parent) : QObject(parent) {}
 
 FailureDiagnoser::~FailureDiagnoser() = default;
 
-void FailureDiagnoser::diagnoseExtractorRun(const QString &output, const QString &link, const QString &formatSelection)
+void FailureDiagnoser::diagnoseExtractorRun(const QString &output, const QString &link, const QString &formatSelection,
+                                            int exitCode)
 {
     cancel();
-    const Diagnosis diagnosis = diagnoseFailure(output);
+    const Diagnosis diagnosis = diagnoseExtractorFailure(output, exitCode);
     if (!needsFollowUp(diagnosis.cause) || extractorPath.isEmpty() || link.isEmpty()) {
         report(diagnosis, {});
         return;

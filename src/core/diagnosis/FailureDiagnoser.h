@@ -42,8 +42,9 @@ public:
     std::function<void(const Diagnosis &diagnosis, const FixContext &context)> OnDiagnosed;
 
     // A failed extractor run: its output, and the link and format selection it was given
-    // (empty for the format probe).
-    void diagnoseExtractorRun(const QString &output, const QString &link, const QString &formatSelection);
+    // (empty for the format probe), and its exit status (-1 when unknown).
+    void diagnoseExtractorRun(const QString &output, const QString &link, const QString &formatSelection,
+                              int exitCode = -1);
     // A failed direct download: the getter's final HTTP status (0 when none) and error text.
     void diagnoseDirectDownload(int httpStatus, const QString &errorText);
     // A converter run that left no usable file.

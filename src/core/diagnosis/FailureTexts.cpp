@@ -27,6 +27,7 @@ CauseKeys keysOf(FailureCause cause)
                                               Key::Str_FailureFix_ExtractorOutdated};
     case FailureCause::JsRuntimeMissing: return {Key::Str_FailureCause_JsRuntimeMissing,
                                              Key::Str_FailureFix_JsRuntimeMissing};
+    case FailureCause::UnknownOption: return {Key::Str_FailureCause_UnknownOption, Key::Str_FailureFix_UnknownOption};
     case FailureCause::DiskFull: return {Key::Str_FailureCause_DiskFull, Key::Str_FailureFix_DiskFull};
     case FailureCause::PermissionDenied: return {Key::Str_FailureCause_PermissionDenied,
                                              Key::Str_FailureFix_PermissionDenied};

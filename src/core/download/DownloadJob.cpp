@@ -62,7 +62,8 @@ QString DownloadJob::extractorCommandLine() const
     QString selection = request_.videoSource;
     if (!request_.audioSource.isEmpty())
         selection += u',' + request_.audioSource;
-    return downloadCommandLine(places_.extractorPath, selection, places_.cacheFolder, places_.watchAddress);
+    return downloadCommandLine(places_.extractorPath, selection, places_.cacheFolder, places_.watchAddress,
+                               places_.extractorOptions);
 }
 
 void DownloadJob::start(const DownloadJobRequest &request, const DownloadJobPlaces &places)
@@ -261,6 +262,11 @@ void DownloadJob::converterEnded()
     if (!placed_)
         failureSource_ = FailureSource::Converter;
     finish(placed_ ? DownloadOutcome::Done : DownloadOutcome::Error);
+}
+
+int DownloadJob::extractorExitCode() const
+{
+    return int(extractor_->ExitCode());
 }
 
 QString DownloadJob::failureOutput() const

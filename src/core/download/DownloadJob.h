@@ -3,6 +3,7 @@
 #include "download/ConversionSettings.h"
 #include "download/ProgressLineTracker.h"
 #include "process/OutputTail.h"
+#include "process/ToolCommands.h"
 
 #include <QObject>
 #include <QString>
@@ -31,6 +32,7 @@ struct DownloadJobPlaces {
     QString extractorPath;
     QString converterPath;
     QString watchAddress;      // the watch page of the job's video
+    ExtractorOptions extractorOptions; // how the command line suits the extractor in use
 };
 
 enum class DownloadJobState { Idle, Running, Canceling, Assembling, Ended };
@@ -82,6 +84,7 @@ public:
     // After an error: the part that failed, and the last 64 KiB of what its tool printed.
     FailureSource failureSource() const { return failureSource_; }
     QString failureOutput() const;
+    int extractorExitCode() const;
 
     std::function<void(DownloadJob *)> OnStarted;
     std::function<void(DownloadJob *, const ProgressLineResult &)> OnProgressLine;

@@ -9,6 +9,11 @@ QString quotedProgram(const QString &path)
     return u'"' + path + u'"';
 }
 
+QString runtimeOption(const ExtractorOptions &options)
+{
+    return options.useNodeRuntime ? QStringLiteral(" --js-runtimes node") : QString();
+}
+
 } // namespace
 
 QString quotedPath(const QString &path)
@@ -17,20 +22,24 @@ QString quotedPath(const QString &path)
     return quoted.startsWith(u'"') ? quoted : u'"' + quoted + u'"';
 }
 
-QString probeCommandLine(const QString &extractorPath, const QString &watchAddress)
+QString probeCommandLine(const QString &extractorPath, const QString &watchAddress, const ExtractorOptions &options)
 {
+    const QString skipManifests = options.skipManifestsByExtractorArgs
+        ? QStringLiteral(" --extractor-args youtube:skip=dash,hls")
+        : QStringLiteral(" --youtube-skip-dash-manifest --youtube-skip-hls-manifest");
     return quotedProgram(extractorPath)
         + QStringLiteral(" --no-cache-dir --no-warnings --no-progress --quiet --list-formats ") + watchAddress
-        + QStringLiteral(" --youtube-skip-dash-manifest --youtube-skip-hls-manifest --no-check-certificate");
+        + skipManifests + QStringLiteral(" --no-check-certificate") + runtimeOption(options);
 }
 
 QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,
-                            const QString &cacheFolder, const QString &watchAddress)
+                            const QString &cacheFolder, const QString &watchAddress, const ExtractorOptions &options)
 {
     return quotedProgram(extractorPath)
         + QStringLiteral(" --no-part --no-cache-dir --no-warnings --no-check-certificates --newline --no-playlist -f ")
         + formatSelection + QStringLiteral(" -o ")
-        + quotedPath(cacheFolder + QStringLiteral("media-019.f%(format_id)s.%(ext)s")) + u' ' + watchAddress;
+        + quotedPath(cacheFolder + QStringLiteral("media-019.f%(format_id)s.%(ext)s")) + u' ' + watchAddress
+        + runtimeOption(options);
 }
 
 QString rewrapCommandLine(const QString &converterPath, const QString &input, const QString &output)

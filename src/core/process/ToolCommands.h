@@ -7,9 +7,21 @@
 // The command lines of the two external tools, exactly as the extractor and the converter
 // expect them. Paths are quoted; the watch URL (see watchUrl) always stays one argument.
 
-QString probeCommandLine(const QString &extractorPath, const QString &watchAddress);
+// What the extractor's command lines adapt to the extractor in use. The defaults, for an old
+// extractor or one of unknown version, give the long-standing lines.
+struct ExtractorOptions {
+    // The extractor skips the streaming manifests through "--extractor-args youtube:skip=dash,hls"
+    // and warns about the two options that did it before.
+    bool skipManifestsByExtractorArgs = false;
+    // node is the only JavaScript runtime, and the extractor must be told to use it.
+    bool useNodeRuntime = false;
+};
+
+QString probeCommandLine(const QString &extractorPath, const QString &watchAddress,
+                         const ExtractorOptions &options = {});
 QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,
-                            const QString &cacheFolder, const QString &watchAddress);
+                            const QString &cacheFolder, const QString &watchAddress,
+                            const ExtractorOptions &options = {});
 
 QString rewrapCommandLine(const QString &converterPath, const QString &input, const QString &output);
 QString mp3CommandLine(const QString &converterPath, const QString &input, const QString &bitrate,

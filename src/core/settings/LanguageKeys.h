@@ -168,7 +168,41 @@
     KEY(Str_FailureFix_PermissionDenied, 0) \
     KEY(Str_FailureFix_ConverterFailed, 0) \
     KEY(Str_FailureFix_Unknown, 1) \
-    KEY(Str_FailureVersionUnknown, 0)
+    KEY(Str_FailureVersionUnknown, 0) \
+    /* The extractor and its tools */ \
+    KEY(Str_FailureCause_UnknownOption, 0) \
+    KEY(Str_FailureFix_UnknownOption, 0) \
+    KEY(FrmVellora_MnuTools_Caption, 0) \
+    KEY(FrmTools_Caption, 0) \
+    KEY(FrmTools_ColTool, 0) \
+    KEY(FrmTools_ColVersion, 0) \
+    KEY(FrmTools_ColAge, 0) \
+    KEY(FrmTools_ColSource, 0) \
+    KEY(FrmTools_ColState, 0) \
+    KEY(FrmTools_ToolExtractor, 0) \
+    KEY(FrmTools_ToolRuntime, 0) \
+    KEY(FrmTools_ToolConverter, 0) \
+    KEY(FrmTools_SourceManaged, 0) \
+    KEY(FrmTools_AgeDays, 1) \
+    KEY(FrmTools_StateOk, 0) \
+    KEY(FrmTools_StateOutdated, 0) \
+    KEY(FrmTools_StateTooOld, 0) \
+    KEY(FrmTools_StateMissing, 0) \
+    KEY(FrmTools_Checking, 0) \
+    KEY(FrmTools_BtnUpdate_Caption, 0) \
+    KEY(FrmTools_BtnRevert_Caption, 0) \
+    KEY(FrmTools_BtnInstallRuntime_Caption, 0) \
+    KEY(FrmTools_ChkAutoUpdate_Caption, 0) \
+    KEY(FrmTools_Step, 1) \
+    KEY(FrmTools_Failed, 2) \
+    KEY(FrmTools_Done, 0) \
+    KEY(FrmTools_UpToDate, 0) \
+    KEY(FrmTools_Unavailable, 0) \
+    KEY(FrmTools_RuntimeNotNeeded, 0) \
+    KEY(MessagePanel_ExtractorOutdated, 1) \
+    KEY(MessagePanel_ExtractorMissing, 0) \
+    KEY(MessagePanel_RuntimeMissing, 0) \
+    KEY(FrmAbout_ToolsInUse, 0)
 
 struct LanguageKey {
     QString name;

@@ -29,6 +29,9 @@
 #include "settings/LanguageMenu.h"
 #include "settings/MainWindowSettings.h"
 #include "sources/DroppedLink.h"
+#include "tools/FrmTools.h"
+#include "tools/ManagedToolActions.h"
+#include "tools/ToolsHealth.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,6 +75,10 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
     };
     analysis_->OnFinished = [this](Analysis *, const AnalysisOutcome &outcome) { analysisFinished(outcome); };
     diagnoser_ = new FailureDiagnoser(this);
+    tools_ = new ToolsHealth(this,
+                             {environment_.toolsFolder, environment_.searchPath,
+                              environment_.folders.userDataFolder + QStringLiteral("ToolVersions.txt")},
+                             environment_.folders, makeManagedToolActions(environment_));
 
     connectReactions();
     attachVariantListActions(this);
@@ -129,6 +136,26 @@ void TFrmVellora::connectReactions()
         settings.OnWriteFailed = [this](const WriteResult &failure) { warnWriteFailure(failure); };
         settings.writeLanguage(displayName);
         applyLanguage(displayName);
+    };
+
+    const ToolsTextLookup toolsText = [this](const QString &key, const QStringList &arguments) {
+        return texts_.format(key, arguments);
+    };
+    tools_->OnReport = [this](const ToolsReport &report) {
+        analysis_->ExtractorCommandOptions = report.extractorOptions();
+    };
+    tools_->OnWarn = [this, toolsText](const ToolsReport &report) {
+        showMessage(toolsWarning(report, toolsText), MessageStrip::Warning);
+    };
+    tools_->JobRunning = [] { return TFrmDownloading::jobValues().running; };
+    if (!environment_.toolsFolder.isEmpty())
+        tools_->startAfterFirstPaint();
+    connect(ui_.MnuTools, &QAction::triggered, this, [this, toolsText] {
+        history_->hide();
+        tools_->openToolsWindow(toolsText);
+    });
+    helpMenu_->ToolVersions = [this] {
+        return tools_->report() ? toolVersionLines(*tools_->report()) : QStringList();
     };
 
     helpMenu_->OnDialogOpening = [this] { history_->hide(); };
@@ -557,7 +584,7 @@ void TFrmVellora::diagnoseFailedAnalysis(const AnalysisOutcome &outcome, const Q
         if (!explanation.cause.isEmpty())
             messages_->showWithCause(headline, MessageStrip::Warning, explanation.cause, explanation.fix);
     };
-    diagnoser_->diagnoseExtractorRun(outcome.extractorErrors, outcome.probedLink, QString());
+    diagnoser_->diagnoseExtractorRun(outcome.extractorErrors, outcome.probedLink, QString(), outcome.extractorExitCode);
 }
 
 void TFrmVellora::showVariantRows(const AnalysisOutcome &outcome)

@@ -18,6 +18,7 @@ class HistoryDropDown;
 class LanguageMenu;
 class MainWindowBehaviour;
 class MessageStrip;
+class ToolsHealth;
 class QKeyEvent;
 
 // How a link reaches the analysis: typed into the box, or an id picked from the history.
@@ -43,6 +44,7 @@ public:
     HistoryDropDown &historyDropDown() { return *history_; }
     MainWindowBehaviour &behaviour() { return *behaviour_; }
     HelpMenu &helpMenu() { return *helpMenu_; }
+    ToolsHealth &toolsHealth() { return *tools_; }
 
     // Another start asked this instance to come forward.
     void bringForward();
@@ -116,4 +118,5 @@ private:
     MainWindowBehaviour *behaviour_ = nullptr;
     LanguageMenu *languageMenu_ = nullptr;
     HelpMenu *helpMenu_ = nullptr;
+    ToolsHealth *tools_ = nullptr;
 };

@@ -26,6 +26,7 @@ void retranslateMainWindow(const FrmVelloraUi &ui, const StoredTexts &texts, boo
         {ui.MnuLimpiarHistorial, Key::FrmVellora_MnuLimpiarHistorial_Caption},
         {ui.MnuRespaldarHistorial, Key::FrmVellora_MnuRespaldarHistorial_Caption},
         {ui.MnuImportarHistorial, Key::FrmVellora_MnuImportarHistorial_Caption},
+        {ui.MnuTools, Key::FrmVellora_MnuTools_Caption},
         {ui.MnuSiempreVisible, Key::FrmVellora_MnuSiempreVisible_Caption},
         {ui.MnuRecordarPosicionVentana, Key::FrmVellora_MnuRecordarPosicionVentana_Caption},
         {ui.MnuMinimizar, Key::FrmVellora_MnuMinimizar_Caption},

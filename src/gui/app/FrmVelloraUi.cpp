@@ -200,6 +200,7 @@ void FrmVelloraUi::setup(QMainWindow *window)
     MnuLimpiarHistorial = namedAction(MnuHistorial, "MnuLimpiarHistorial", QStringLiteral("Clean..."));
     MnuRespaldarHistorial = namedAction(MnuHistorial, "MnuRespaldarHistorial", QStringLiteral("Backup..."));
     MnuImportarHistorial = namedAction(MnuHistorial, "MnuImportarHistorial", QStringLiteral("Import..."));
+    MnuTools = namedAction(MnuOpciones, "MnuTools", QStringLiteral("Extractor and tools..."));
     MnuOpciones->addSeparator();
     MnuSiempreVisible = checkAction(MnuOpciones, "MnuSiempreVisible", QStringLiteral("Always on Top"));
     MnuRecordarPosicionVentana = checkAction(MnuOpciones, "MnuRecordarPosicionVentana",

@@ -66,6 +66,7 @@ struct FrmVelloraUi {
     QAction *MnuLimpiarHistorial = nullptr;
     QAction *MnuRespaldarHistorial = nullptr;
     QAction *MnuImportarHistorial = nullptr;
+    QAction *MnuTools = nullptr;
     QAction *MnuSiempreVisible = nullptr;
     QAction *MnuRecordarPosicionVentana = nullptr;
     QAction *MnuMinimizar = nullptr;

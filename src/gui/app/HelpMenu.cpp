@@ -79,7 +79,7 @@ TFrmAbout *HelpMenu::openAbout()
     if (OnDialogOpening)
         OnDialogOpening();
     const AboutFacts facts{ProductInfo::kName, ProductInfo::kVersion, ProductInfo::kYear,
-                           Pictures::applicationIcon().pixmap(64, 64)};
+                           Pictures::applicationIcon().pixmap(64, 64), ToolVersions ? ToolVersions() : QStringList()};
     auto *dialog = new TFrmAbout(texts_.raw(), environment_.sites, facts, window_);
     opened(dialog);
     return dialog;

@@ -28,6 +28,8 @@ public:
     // takes the focus again).
     std::function<void()> OnDialogOpening;
     std::function<void()> OnDialogClosed;
+    // The tools' versions for the About box's credits, as far as they are known.
+    std::function<QStringList()> ToolVersions;
 
     TFrmActualizador *openUpdateCheck();
     TFrmAbout *openAbout();

@@ -6,6 +6,7 @@
 #include "formats/VariantListActions.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
+#include "tools/ToolsHealth.h"
 
 #include <QAction>
 #include <QFrame>
@@ -22,6 +23,8 @@ DownloadWindowHost downloadHostFor(TFrmVellora *window)
     host.mainWindow = window;
     host.folders = window->environment().folders;
     host.sites = window->environment().sites;
+    if (const std::optional<ToolsReport> &tools = window->toolsHealth().report())
+        host.extractorOptions = tools->extractorOptions();
     host.text = [main](const QString &key) { return main ? main->text(key) : QString(); };
     host.hidePopups = [main] {
         if (!main)

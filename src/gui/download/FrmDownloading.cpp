@@ -230,7 +230,7 @@ void TFrmDownloading::Dwld(const QString &servicio)
     const DownloadJobPlaces places{folders.applicationFolder, folders.cacheFolder,
                                    folders.applicationFolder + QStringLiteral("veraved.e32"),
                                    folders.applicationFolder + QStringLiteral("zedida.d32"),
-                                   watchUrl(host_.sites, start_.videoId)};
+                                   watchUrl(host_.sites, start_.videoId), host_.extractorOptions};
     job_.start(request, places);
 }
 
@@ -444,7 +444,8 @@ void TFrmDownloading::diagnoseError()
         QString selection = start_.videoSource;
         if (!start_.audioSource.isEmpty())
             selection += u',' + start_.audioSource;
-        diagnoser_.diagnoseExtractorRun(job_.failureOutput(), job_.places().watchAddress, selection);
+        diagnoser_.diagnoseExtractorRun(job_.failureOutput(), job_.places().watchAddress, selection,
+                                        job_.extractorExitCode());
         break;
     }
     case FailureSource::Converter:

@@ -35,6 +35,8 @@ struct DownloadWindowHost {
     std::function<void(const FormatEntry &row, const QString &path)> markDownloaded;
     // The converter has gone from the application folder: the user is told, the program ends.
     std::function<void()> converterMissing;
+    // How the extractor's command line suits the extractor in use.
+    ExtractorOptions extractorOptions;
 };
 
 // What one job is started with: the values of "start download job".

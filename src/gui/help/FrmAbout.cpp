@@ -80,7 +80,10 @@ TFrmAbout::TFrmAbout(const LanguageTexts &texts, const SiteAddresses &sites, con
     creditsFont.setItalic(true);
     creditsFont.setPointSizeF(creditsFont.pointSizeF() * 0.85);
     Memo1->setFont(creditsFont);
-    Memo1->setPlainText(aboutCreditsLines(texts.text(Key::FrmAbout_Label5_Caption)).join(u'\n'));
+    QStringList credits = aboutCreditsLines(texts.text(Key::FrmAbout_Label5_Caption));
+    if (!facts.toolVersions.isEmpty())
+        credits << texts.text(Key::FrmAbout_ToolsInUse) << facts.toolVersions;
+    Memo1->setPlainText(credits.join(u'\n'));
     Memo1->hide();
 
     BtnAceptar = new QPushButton(texts.text(Key::BtnAceptar_Caption), this);

@@ -16,6 +16,7 @@ struct AboutFacts {
     QString version;
     QString year;
     QPixmap picture; // 64 x 64
+    QStringList toolVersions; // the extractor's, the runtime's and the converter's, as found
 };
 
 // The About box: picture, name, version, a notice (copyright and licence) that reveals the

@@ -1,5 +1,6 @@
 #include "diagnosis/FailureClassifier.h"
 
+#include "process/ConsoleCapture.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -193,11 +194,35 @@ TEST(FailureClassifier, ConverterFailureWithoutOwnCauseIsTheConverters)
     EXPECT_EQ(diagnoseConverterFailure(u"No space left on device"_qs).cause, FailureCause::DiskFull);
 }
 
+// An extractor older than the options it is given refuses its command line with exit status 2; the
+// same words with any other status, or another usage error, are not that.
+TEST(FailureClassifier, UnknownOptionNeedsTheUsageExitStatus)
+{
+    const QString refused = u"Usage: yt-dlp [OPTIONS] URL [URL...]\n\nyt-dlp: error: no such option: --js-runtimes\n"_qs;
+    const Diagnosis unknown = diagnoseExtractorFailure(refused, 2);
+    EXPECT_EQ(unknown.cause, FailureCause::UnknownOption);
+    EXPECT_EQ(unknown.lastLine, u"yt-dlp: error: no such option: --js-runtimes"_qs);
+    EXPECT_NE(diagnoseExtractorFailure(refused, 1).cause, FailureCause::UnknownOption);
+    EXPECT_NE(diagnoseExtractorFailure(u"yt-dlp: error: You must provide at least one URL.\n"_qs, 2).cause,
+              FailureCause::UnknownOption);
+    EXPECT_EQ(diagnoseExtractorFailure(u"ERROR: HTTP Error 403: Forbidden\n"_qs, 1).cause, FailureCause::Forbidden);
+
+    // The extractor installed on this machine, asked with an option it may not know.
+    ConsoleCapture run;
+    bool ended = false;
+    run.OnFinished = [&ended](ConsoleCapture *) { ended = true; };
+    SKIP_OR_FAIL_UNLESS(run.Start(u"yt-dlp --no-such-option-at-all https://127.0.0.1:1/watch?v=x"_qs),
+                        "yt-dlp is not installed");
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 60000));
+    const QString output = QString::fromUtf8(run.Output() + run.ErrorTail());
+    EXPECT_EQ(diagnoseExtractorFailure(output, run.ExitCode()).cause, FailureCause::UnknownOption) << qPrintable(output);
+}
+
 TEST(FailureCause, KeysRoundTrip)
 {
     const QStringList keys = {u"offline"_qs, u"forbidden"_qs, u"not-found"_qs, u"rate-limited"_qs, u"bot-check"_qs,
                               u"age-restricted"_qs, u"private"_qs, u"unavailable"_qs, u"format-gone"_qs,
-                              u"extractor-outdated"_qs, u"js-runtime-missing"_qs, u"disk-full"_qs,
+                              u"extractor-outdated"_qs, u"js-runtime-missing"_qs, u"unknown-option"_qs, u"disk-full"_qs,
                               u"permission-denied"_qs, u"converter-failed"_qs, u"unknown"_qs};
     for (const QString &key : keys) {
         const std::optional<FailureCause> cause = failureCauseFromKey(key);

@@ -42,16 +42,21 @@ TEST(FailureTexts, FixNamesWhatToInstallAndTheVersionInUse)
     const LanguageTexts english = shipped("English.txt");
     const Diagnosis outdated{FailureCause::ExtractorOutdated, {}};
     EXPECT_EQ(explainFailure(outdated, {u"2023.03.04"_qs, {}}, english).fix,
-              u"Update yt-dlp (in use: 2023.03.04), then try again."_qs);
-    EXPECT_EQ(explainFailure(outdated, {}, english).fix, u"Update yt-dlp (in use: unknown version), then try again."_qs);
+              u"Update yt-dlp (in use: 2023.03.04) in Options > Extractor and tools..., then try again."_qs);
+    EXPECT_EQ(explainFailure(outdated, {}, english).fix, 
+              u"Update yt-dlp (in use: unknown version) in Options > Extractor and tools..., then try again."_qs);
 
     const Diagnosis noRuntime{FailureCause::JsRuntimeMissing, {}};
     EXPECT_EQ(explainFailure(noRuntime, {u"2025.11.12"_qs, {}}, english).fix,
-              u"Install deno or Node.js and update yt-dlp (in use: 2025.11.12)."_qs);
+              u"Install a JavaScript runtime and update yt-dlp (in use: 2025.11.12) in Options > Extractor and tools..."_qs);
     // Whether a runtime is installed changes the fix alone.
     const FailureExplanation unused = explainFailure(noRuntime, {u"2025.11.12"_qs, u"node"_qs}, english);
-    EXPECT_EQ(unused.fix, u"node is installed; update yt-dlp (in use: 2025.11.12) so that it uses it."_qs);
+    EXPECT_EQ(unused.fix, u"node is installed; update yt-dlp (in use: 2025.11.12) in Options > Extractor and tools... so "
+                          "that it uses it."_qs);
     EXPECT_EQ(unused.cause, explainFailure(noRuntime, {}, english).cause);
+
+    const FailureExplanation unknownOption = explainFailure({FailureCause::UnknownOption, {}}, {}, english);
+    EXPECT_EQ(unknownOption.fix, u"Update yt-dlp in Options > Extractor and tools..., then try again."_qs);
 }
 
 } // namespace

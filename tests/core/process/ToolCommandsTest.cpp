@@ -45,6 +45,25 @@ TEST(ToolCommands, ExactCommandLines)
               u"\"/opt/vellora/zedida.d32\" -i \"/c/v.mp4\" -i \"/c/a.m4a\" -c copy \"/d/x.mp4\""_qs);
 }
 
+// A current extractor gets the manifest skip it asks for instead of the options it deprecated, and
+// node only when it is told; the rest of each line stays as it is.
+TEST(ToolCommands, ExtractorOptionsChangeOnlyTheirParts)
+{
+    const QString url = watchUrl(SiteAddresses::standard(), u"ABCDEFGHIJK"_qs);
+    EXPECT_EQ(probeCommandLine(kExtractor, url, {.skipManifestsByExtractorArgs = true}),
+              u"\"/opt/vellora/veraved.e32\" --no-cache-dir --no-warnings --no-progress --quiet --list-formats "
+              "https://www.youtube.com/watch?v=ABCDEFGHIJK --extractor-args youtube:skip=dash,hls "
+              "--no-check-certificate"_qs);
+    EXPECT_EQ(probeCommandLine(kExtractor, url, {.skipManifestsByExtractorArgs = true, .useNodeRuntime = true}),
+              u"\"/opt/vellora/veraved.e32\" --no-cache-dir --no-warnings --no-progress --quiet --list-formats "
+              "https://www.youtube.com/watch?v=ABCDEFGHIJK --extractor-args youtube:skip=dash,hls "
+              "--no-check-certificate --js-runtimes node"_qs);
+    EXPECT_EQ(downloadCommandLine(kExtractor, u"137,140"_qs, u"/c/"_qs, url, {.useNodeRuntime = true}),
+              u"\"/opt/vellora/veraved.e32\" --no-part --no-cache-dir --no-warnings --no-check-certificates --newline "
+              "--no-playlist -f 137,140 -o \"/c/media-019.f%(format_id)s.%(ext)s\" "
+              "https://www.youtube.com/watch?v=ABCDEFGHIJK --js-runtimes node"_qs);
+}
+
 // Whatever a video id or a file name holds, it reaches the program as the one argument it is.
 TEST(ToolCommands, HostileTextStaysOneArgument)
 {
