@@ -152,6 +152,7 @@ bool saveDialogs(const AppEnvironment &environment, const QString &language, con
     struct ShownActions : ToolActions {
         void start(ToolAction, const QString &) override {}
         bool running() const override { return false; }
+        bool offers(ToolAction) const override { return true; }
     } actions;
     TFrmTools tools(text, &actions, false);
     tools.showReport(ToolsReport{

@@ -26,6 +26,8 @@ public:
     // which a release must be newer.
     virtual void start(ToolAction action, const QString &versionInUse) = 0;
     virtual bool running() const = 0;
+    // Whether this build can do the action at all; the window offers only those.
+    virtual bool offers(ToolAction action) const = 0;
 
     // The step under way ("download", "signature" ...) and the bytes done of total (total 0: unknown).
     std::function<void(const QString &step, qint64 done, qint64 total)> OnProgress;

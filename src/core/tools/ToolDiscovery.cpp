@@ -81,13 +81,7 @@ void ToolDiscovery::Start(const DiscoveryPlaces &places)
     ask(found_.pathDeno, QStringLiteral("--version"));
     ask(found_.pathNode, QStringLiteral("--version"));
     ask(found_.converter, QStringLiteral("-version"));
-    const quint64 generation = generation_;
-    QMetaObject::invokeMethod(
-        this, [this, generation] {
-            if (generation == generation_)
-                finishWhenDone();
-        },
-        Qt::QueuedConnection);
+    scheduleFinish();
 }
 
 void ToolDiscovery::ask(FoundTool &tool, const QString &versionOption)
@@ -137,6 +131,11 @@ void ToolDiscovery::runEnded(VersionRun &run, const QString &firstLine)
         cacheLines_.append(run.stamp + firstLine);
         cacheChanged_ = true;
     }
+    scheduleFinish();
+}
+
+void ToolDiscovery::scheduleFinish()
+{
     const quint64 generation = generation_;
     QMetaObject::invokeMethod(
         this, [this, generation] {

@@ -43,6 +43,8 @@ private:
     struct VersionRun;
     void ask(FoundTool &tool, const QString &versionOption);
     void runEnded(VersionRun &run, const QString &firstLine);
+    // Looks from the event loop whether every run has ended, unless a newer Start came meanwhile.
+    void scheduleFinish();
     void finishWhenDone();
 
     DiscoveryPlaces places_;

@@ -126,10 +126,11 @@ void TFrmTools::updateButtons()
 {
     const bool idle = actions_ && !actions_->running();
     const bool known = report_.has_value();
-    BtnUpdate->setEnabled(idle && known);
-    BtnRevert->setEnabled(idle && known && LstTools->currentIndex().row() != ConverterRow);
+    const auto offered = [this, idle, known](ToolAction action) { return idle && known && actions_->offers(action); };
+    BtnUpdate->setEnabled(offered(ToolAction::UpdateExtractor));
+    BtnRevert->setEnabled(offered(ToolAction::RevertExtractor) && LstTools->currentIndex().row() != ConverterRow);
     BtnInstallRuntime->setVisible(!known || report_->runtimeInstallOffered());
-    BtnInstallRuntime->setEnabled(idle && known && report_->runtimeInstallOffered());
+    BtnInstallRuntime->setEnabled(offered(ToolAction::InstallRuntime) && report_->runtimeInstallOffered());
 }
 
 void TFrmTools::start(ToolAction action)

@@ -1,77 +1,44 @@
 #include "tools/ManagedToolActions.h"
 
-#include "tools/ExtractorUpdate.h"
-#include "tools/RuntimeInstall.h"
 #include "tools/ToolPlacement.h"
+#include "tools/ToolsFolder.h"
 
 #include <QObject>
 
 namespace {
 
-QString phaseName(ToolPhase phase)
-{
-    switch (phase) {
-    case ToolPhase::Release: return QStringLiteral("release");
-    case ToolPhase::Download: return QStringLiteral("download");
-    case ToolPhase::Verify: return QStringLiteral("verification");
-    case ToolPhase::SelfTest: return QStringLiteral("self-test");
-    case ToolPhase::Install: break;
-    }
-    return QStringLiteral("install");
-}
-
-ToolActionOutcome outcomeOf(const ToolOutcome &outcome)
-{
-    return {outcome.ok(), outcome.ok() && !outcome.upToDate, outcome.ok() ? QString() : toolFailureName(outcome.failure),
-            outcome.reason};
-}
-
+// Reverting swaps a managed tool with its previous copy in the tools folder.
 class ManagedToolActions : public QObject, public ToolActions {
 public:
-    explicit ManagedToolActions(const ToolUpdateOptions &options) : options_(options) {}
+    explicit ManagedToolActions(const QString &toolsFolder) : folder_(toolsFolder) {}
 
-    void start(ToolAction action, const QString &versionInUse) override
+    void start(ToolAction action, const QString &) override
     {
-        if (running())
+        if (running_ || !offers(action))
             return;
         running_ = true;
-        if (action == ToolAction::RevertExtractor || action == ToolAction::RevertRuntime) {
-            const ToolOutcome outcome = revertManagedTool(
-                options_.folder, action == ToolAction::RevertExtractor ? ManagedTool::Extractor : ManagedTool::Runtime);
-            QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
-            return;
-        }
-        ToolUpdateOptions options = options_;
-        if (action == ToolAction::UpdateExtractor) {
-            options.versionInUse = versionInUse;
-            update_ = std::make_unique<ExtractorUpdate>(options);
-        } else {
-            update_ = std::make_unique<RuntimeInstall>(options);
-        }
-        update_->OnProgress = [this](ToolUpdate *, ToolPhase phase, qint64 done, qint64 total) {
-            if (OnProgress)
-                OnProgress(phaseName(phase), done, total);
-        };
-        update_->OnEnd = [this](ToolUpdate *, const ToolOutcome &outcome) {
-            // The update is let go only after it has finished reporting.
-            QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
-        };
-        update_->Start();
+        const ToolOutcome outcome = revertManagedTool(
+            folder_, action == ToolAction::RevertExtractor ? ManagedTool::Extractor : ManagedTool::Runtime);
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome] {
+                running_ = false;
+                if (OnFinished)
+                    OnFinished({outcome.ok(), outcome.ok(), outcome.ok() ? QString() : toolFailureName(outcome.failure),
+                                outcome.reason});
+            },
+            Qt::QueuedConnection);
     }
 
     bool running() const override { return running_; }
 
-private:
-    void finish(const ToolOutcome &outcome)
+    bool offers(ToolAction action) const override
     {
-        update_.reset();
-        running_ = false;
-        if (OnFinished)
-            OnFinished(outcomeOf(outcome));
+        return action == ToolAction::RevertExtractor || action == ToolAction::RevertRuntime;
     }
 
-    ToolUpdateOptions options_;
-    std::unique_ptr<ToolUpdate> update_;
+private:
+    ToolsFolder folder_;
     bool running_ = false;
 };
 
@@ -81,9 +48,5 @@ std::unique_ptr<ToolActions> makeManagedToolActions(const AppEnvironment &enviro
 {
     if (environment.toolsFolder.isEmpty())
         return nullptr;
-    ToolUpdateOptions options;
-    options.folder = ToolsFolder(environment.toolsFolder);
-    options.source = ReleaseSource::at(environment.sites.releaseApiBase);
-    options.keyring = ExtractorUpdate::shippedKeyring();
-    return std::make_unique<ManagedToolActions>(options);
+    return std::make_unique<ManagedToolActions>(environment.toolsFolder);
 }

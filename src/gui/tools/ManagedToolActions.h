@@ -5,7 +5,6 @@
 
 #include <memory>
 
-// The update, install and revert flows of the managed tools behind the tools window, working on
-// the environment's tools folder, with the release service of its addresses and the shipped
-// release-signing key; none without a tools folder.
+// The managed tools' flows behind the tools window, on the environment's tools folder: reverting
+// the extractor or the runtime to its previous copy. None without a tools folder.
 std::unique_ptr<ToolActions> makeManagedToolActions(const AppEnvironment &environment);

@@ -73,7 +73,7 @@ void ToolsHealth::setReport(const ToolsReport &report)
 
 void ToolsHealth::updateAutomatically()
 {
-    if (automaticChecked_ || !actions_)
+    if (automaticChecked_ || !actions_ || !actions_->offers(ToolAction::UpdateExtractor))
         return;
     automaticChecked_ = true;
     const ToolSettings settings(folders_);

@@ -1,11 +1,14 @@
 #include "tools/FrmTools.h"
 
+#include "app/AppEnvironment.h"
 #include "settings/LanguageFiles.h"
 #include "support/TestFolders.h"
+#include "tools/ManagedToolActions.h"
 #include "widgets/VistaProBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,6 +30,7 @@ public:
         running_ = true;
     }
     bool running() const override { return running_; }
+    bool offers(ToolAction) const override { return true; }
 
     void progress(const QString &step, qint64 done, qint64 total) { OnProgress(step, done, total); }
     void end(const ToolActionOutcome &outcome)
@@ -169,6 +174,39 @@ TEST(ToolsWindowWithoutFlows, ShowsTheReportWithItsButtonsDisabled)
     EXPECT_FALSE(window.BtnUpdate->isEnabled());
     EXPECT_FALSE(window.BtnInstallRuntime->isEnabled());
     EXPECT_EQ(window.LblStatus->text(), u"Updating is not available in this build."_qs);
+}
+
+} // namespace
+
+namespace {
+
+// The shipped flows behind the window: Revert swaps the managed extractor with its previous copy,
+// and twice returns to the start.
+TEST(ManagedToolActions, RevertSwapsTheExtractorWithItsPreviousCopy)
+{
+    TestFolders world;
+    const QString tools = world.root() + u"tools/"_qs;
+    for (const QString &name : {u"yt-dlp"_qs, u"yt-dlp.previous"_qs}) {
+        writeFile(tools + name, "#!/bin/sh\necho " + name.toUtf8() + "\n");
+        QFile::setPermissions(tools + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QFile::setPermissions(tools, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    AppEnvironment environment;
+    environment.toolsFolder = tools;
+    const std::unique_ptr<ToolActions> actions = makeManagedToolActions(environment);
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->offers(ToolAction::RevertExtractor));
+    std::optional<ToolActionOutcome> ended;
+    actions->OnFinished = [&ended](const ToolActionOutcome &outcome) { ended = outcome; };
+    for (const char *expected : {"yt-dlp.previous", "yt-dlp"}) {
+        ended.reset();
+        actions->start(ToolAction::RevertExtractor, QString());
+        EXPECT_FALSE(ended.has_value()); // never from inside start
+        ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }));
+        EXPECT_TRUE(ended->ok) << qPrintable(ended->failedStep + u": "_qs + ended->reason);
+        EXPECT_EQ(readFile(tools + u"yt-dlp"_qs), QByteArray("#!/bin/sh\necho ") + expected + "\n");
+    }
+    EXPECT_FALSE(makeManagedToolActions(AppEnvironment{}));
 }
 
 } // namespace

@@ -99,6 +99,7 @@ public:
         running_ = true;
     }
     bool running() const override { return running_; }
+    bool offers(ToolAction) const override { return true; }
     QList<ToolAction> started;
     bool running_ = false;
 };
