@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -88,11 +92,13 @@ bool decodeReduced(const QByteArray &jpeg, int boxWidth, int boxHeight, bool who
         return false;
     }
     // As many rows per call as the decoder produces at once.
+    uchar *const pixels = result.bits();
+    const qsizetype stride = result.bytesPerLine();
     while (info.output_scanline < info.output_height) {
         const JDIMENSION first = info.output_scanline;
         const JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, info.output_height - first);
         for (JDIMENSION i = 0; i < count; ++i)
-            rows[i] = result.scanLine(int(first + i));
+            rows[i] = pixels + qsizetype(first + i) * stride;
         jpeg_read_scanlines(&info, rows, count);
     }
     jpeg_finish_decompress(&info);
@@ -138,6 +144,17 @@ std::optional<QSize> fitSize(int boxWidth, int boxHeight, int width, int height)
 
 namespace {
 
+// Rounded to the nearest whole number, halves to the even one: the default rounding mode, in
+// which the processor's own conversion needs no call into the maths library.
+int roundHalfEven(float value)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+    return int(std::lrint(value));
+#endif
+}
+
 // Where one column of the target takes its two source pixels from, and how much of the second.
 struct ColumnStep {
     int x0;
@@ -178,8 +195,7 @@ void resampleInto(const QImage &rgb, int newWidth, int newHeight, uchar *target,
             for (int c = 0; c < 3; ++c) {
                 const float value = row0[column.x0 + c] * w00 + row0[column.x1 + c] * w10 + row1[column.x0 + c] * w01
                     + row1[column.x1 + c] * w11;
-                // Rounded half to even, as the current rounding mode does.
-                *out++ = uchar(qBound(0L, std::lrint(value), 255L));
+                *out++ = uchar(qBound(0, roundHalfEven(value), 255));
             }
         }
     }
@@ -217,8 +233,9 @@ std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, 
             result.fill(background);
         const int left = (boxWidth - w) / 2;
         const int top = (boxHeight - h) / 2;
+        uchar *const rows = result.bits();
         for (int y = 0; y < h; ++y)
-            std::memcpy(result.scanLine(top + y) + left * 3, decoded.constScanLine(y), size_t(w) * 3);
+            std::memcpy(rows + (top + y) * result.bytesPerLine() + left * 3, decoded.constScanLine(y), size_t(w) * 3);
         return result;
     }
     const std::optional<QSize> target = fitSize(boxWidth, boxHeight, w, h);
@@ -228,7 +245,8 @@ std::optional<QImage> scalePictureIntoBox(const QByteArray &jpeg, int boxWidth, 
         result.fill(background);
     const int left = (boxWidth - target->width()) / 2;
     const int top = (boxHeight - target->height()) / 2;
-    resampleInto(decoded, target->width(), target->height(), result.scanLine(top) + left * 3, result.bytesPerLine());
+    resampleInto(decoded, target->width(), target->height(), result.bits() + top * result.bytesPerLine() + left * 3,
+                 result.bytesPerLine());
     return result;
 }
 
