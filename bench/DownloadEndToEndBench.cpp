@@ -77,6 +77,8 @@ bool writeExecutable(const QString &path, const QByteArray &content)
 struct Timing {
     double total = 0;
     double converter = 0; // from the converter's start to the end
+    double firstLine = 0; // from the click to the extractor's first line
+    double afterLastLine = 0; // from the extractor's last line to the converter's start
 };
 
 // What earlier rounds left to write goes to disk first, untimed, so that neither side's sync pays
@@ -99,11 +101,22 @@ std::optional<Timing> throughTheWindow(const DownloadWindowHost &host, const QSt
         return std::nullopt;
     DownloadJob &job = window->job();
     qint64 assemblyStarted = 0;
+    qint64 firstLine = -1;
+    qint64 lastLine = 0;
     Timing timing;
+    const auto shownLine = job.OnProgressLine;
+    job.OnProgressLine = [&](DownloadJob *sender, const ProgressLineResult &result) {
+        lastLine = clock.nsecsElapsed();
+        if (firstLine < 0)
+            firstLine = lastLine;
+        shownLine(sender, result);
+    };
     DownloadOutcome outcome = DownloadOutcome::None;
     const auto shownAssembling = job.OnAssembling;
     job.OnAssembling = [&](DownloadJob *sender, AssemblyKind kind) {
         assemblyStarted = clock.nsecsElapsed();
+        timing.firstLine = firstLine / 1e9;
+        timing.afterLastLine = (assemblyStarted - lastLine) / 1e9;
         shownAssembling(sender, kind);
     };
     const auto shownEnd = job.OnEnded;
@@ -115,6 +128,7 @@ std::optional<Timing> throughTheWindow(const DownloadWindowHost &host, const QSt
         loop.quit();
     };
     loop.exec();
+    job.OnProgressLine = shownLine;
     job.OnAssembling = shownAssembling;
     job.OnEnded = shownEnd;
     window->close();
@@ -211,10 +225,12 @@ int main(int argc, char **argv)
             std::printf("round %d: %s failed\n", round + 1, program ? "the direct run" : "the program's job");
             return 1;
         }
-        std::printf("round %d: program %.3f s (extractor %.3f s, converter to done %.3f s), directly %.3f s "
-                    "(extractor %.3f s, converter and sync %.3f s)\n",
-                    round + 1, program->total, program->total - program->converter, program->converter, direct->total,
-                    direct->total - direct->converter, direct->converter);
+        std::printf("round %d: program %.3f s (extractor %.3f s: first line after %.3f s, converter started %.3f s "
+                    "after the last line; converter to done %.3f s), directly %.3f s (extractor %.3f s, converter "
+                    "and sync %.3f s)\n",
+                    round + 1, program->total, program->total - program->converter, program->firstLine,
+                    program->afterLastLine, program->converter, direct->total, direct->total - direct->converter,
+                    direct->converter);
         ours.push_back(*program);
         reference.push_back(*direct);
     }
