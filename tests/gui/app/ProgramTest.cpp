@@ -47,6 +47,14 @@ public:
         environment_.insert(u"XDG_CACHE_HOME"_qs, world_.root() + u"cache"_qs);
         environment_.insert(u"XDG_RUNTIME_DIR"_qs, runtime);
         environment_.insert(u"TMPDIR"_qs, temporaryFolder());
+        // A link given to the program is analysed at once; its requests and the extractor's
+        // go to a closed port on loopback, never out to the internet. Tests that want to see
+        // a request set their own proxy.
+        for (const QString &variable : {u"http_proxy"_qs, u"https_proxy"_qs, u"HTTP_PROXY"_qs,
+                                        u"HTTPS_PROXY"_qs, u"all_proxy"_qs, u"ALL_PROXY"_qs})
+            environment_.insert(variable, u"http://127.0.0.1:9"_qs);
+        environment_.remove(u"no_proxy"_qs);
+        environment_.remove(u"NO_PROXY"_qs);
         QDir().mkpath(temporaryFolder());
     }
 
