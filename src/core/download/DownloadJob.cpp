@@ -1,10 +1,12 @@
 #include "download/DownloadJob.h"
 
+#include "download/FilePlacement.h"
 #include "download/JobFiles.h"
 #include "process/DosCommand.h"
 #include "process/ToolCommands.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -14,8 +16,10 @@ const QString kMainService = QStringLiteral("YT");
 } // namespace
 
 DownloadJob::DownloadJob(QObject *parent)
-    : QObject(parent), extractor_(std::make_unique<TDosCommand>()), converter_(std::make_unique<TDosCommand>())
+    : QObject(parent), extractor_(std::make_unique<TDosCommand>()), converter_(std::make_unique<TDosCommand>()),
+      placement_(std::make_unique<FilePlacement>())
 {
+    placement_->OnEnded = [this](FilePlacement *, const FilePlacementResult &result) { placementEnded(result); };
     extractor_->InputToOutput = false;
     extractor_->MaxTimeAfterBeginning = 0;
     extractor_->MaxTimeAfterLastOutput = 0;
@@ -41,6 +45,7 @@ DownloadJob::~DownloadJob()
     converter_->OnTerminated = nullptr;
     extractor_.reset();
     converter_.reset();
+    placement_.reset(); // stops a copy before its folder goes
     removeJobFolder();
 }
 
@@ -93,6 +98,7 @@ void DownloadJob::restart()
     failed_ = false;
     placed_ = false;
     failureSource_ = FailureSource::None;
+    placementFailure_.clear();
     extractorOutput_ = OutputTail();
     converterOutput_ = OutputTail();
     converterCommandLine_.clear();
@@ -125,7 +131,9 @@ void DownloadJob::cancel()
     canceled_ = true;
     if (OnCanceling)
         OnCanceling(this);
-    if (request_.sourceTag == kMainService && extractor_->IsRunning())
+    if (placement_->isRunning())
+        placement_->cancel(); // its end report completes the job
+    else if (request_.sourceTag == kMainService && extractor_->IsRunning())
         extractor_->Stop(); // the end report completes the job
     else if (request_.sourceTag == kMainService || !OnStartOtherTransfer)
         complete();
@@ -187,20 +195,15 @@ void DownloadJob::assemble()
     QDir().mkpath(request_.downloadFolder);
 
     if (kind == AssemblyKind::Copy) {
-        if (QFileInfo(videoPath).isFile()) {
-            if (fileSize(videoPath) > 0)
-                jobFolder_ = makeJobFolder(request_.downloadFolder);
-            const QString placed = fileSize(videoPath) > 0
-                ? placeWithoutReplacing(videoPath, request_.downloadFolder, fileBaseName(request_.fileName), extension, jobFolder_)
-                : QString();
-            if (!placed.isEmpty()) {
-                placed_ = true;
-                finalPath_ = placed;
-            }
-        }
-        if (!placed_)
+        if (fileSize(videoPath) <= 0) {
             failureSource_ = FailureSource::Extractor; // it ended without leaving a usable piece
-        return finish(placed_ ? DownloadOutcome::Done : DownloadOutcome::Error);
+            return finish(DownloadOutcome::Error);
+        }
+        // The job stays cancelable while the file is placed.
+        jobFolder_ = makeJobFolder(request_.downloadFolder);
+        placementSource_ = FailureSource::Extractor;
+        placement_->start(videoPath, request_.downloadFolder, fileBaseName(request_.fileName), extension, jobFolder_);
+        return;
     }
     if (kind == AssemblyKind::Merge && (!QFileInfo(videoPath).isFile() || !QFileInfo(audioPath).isFile())) {
         failureSource_ = FailureSource::Extractor;
@@ -250,18 +253,32 @@ void DownloadJob::converterEnded()
     // A converter that was killed or reported a failure may have left a partial file behind.
     const bool converted = converter_->EndStatus() == esProcess && converter_->ExitCode() == 0
         && fileSize(assemblyOutput_) > 0;
-    if (converted) {
-        const QString extension = fileExtension(finalPath_);
-        const QString placed = placeWithoutReplacing(assemblyOutput_, request_.downloadFolder,
-                                                     fileBaseName(request_.fileName), extension, jobFolder_);
-        if (!placed.isEmpty()) {
-            placed_ = true;
-            finalPath_ = placed;
-        }
-    }
-    if (!placed_)
+    if (!converted) {
         failureSource_ = FailureSource::Converter;
-    finish(placed_ ? DownloadOutcome::Done : DownloadOutcome::Error);
+        return finish(DownloadOutcome::Error);
+    }
+    placementSource_ = FailureSource::Converter;
+    placement_->start(assemblyOutput_, request_.downloadFolder, fileBaseName(request_.fileName),
+                      fileExtension(finalPath_), jobFolder_);
+}
+
+void DownloadJob::placementEnded(const FilePlacementResult &result)
+{
+    if (state_ == DownloadJobState::Ended || state_ == DownloadJobState::Idle)
+        return;
+    if (canceled_) {
+        if (!result.path.isEmpty())
+            QFile::remove(result.path); // placed just before the cancel arrived
+        return finish(DownloadOutcome::Canceled);
+    }
+    if (result.path.isEmpty()) {
+        failureSource_ = placementSource_;
+        placementFailure_ = result.reason;
+        return finish(DownloadOutcome::Error);
+    }
+    placed_ = true;
+    finalPath_ = result.path;
+    finish(DownloadOutcome::Done);
 }
 
 int DownloadJob::extractorExitCode() const

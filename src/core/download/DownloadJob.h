@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class FilePlacement;
+struct FilePlacementResult;
 class TDosCommand;
 
 // What a download job is started with.
@@ -85,6 +87,8 @@ public:
     FailureSource failureSource() const { return failureSource_; }
     QString failureOutput() const;
     int extractorExitCode() const;
+    // After a placement that failed: the system's reason ("File name too long").
+    const QString &placementFailure() const { return placementFailure_; }
 
     std::function<void(DownloadJob *)> OnStarted;
     std::function<void(DownloadJob *, const ProgressLineResult &)> OnProgressLine;
@@ -106,6 +110,7 @@ private:
     void complete();
     void assemble();
     void converterEnded();
+    void placementEnded(const FilePlacementResult &result);
     void finish(DownloadOutcome outcome);
     void removeJobFolder();
 
@@ -122,8 +127,11 @@ private:
     bool failed_ = false;
     bool placed_ = false;
     FailureSource failureSource_ = FailureSource::None;
+    FailureSource placementSource_ = FailureSource::None; // whose file a failed placement blames
+    QString placementFailure_;
     OutputTail extractorOutput_;
     OutputTail converterOutput_;
     std::unique_ptr<TDosCommand> extractor_;
     std::unique_ptr<TDosCommand> converter_;
+    std::unique_ptr<FilePlacement> placement_;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 // The files of a download job: the working names of the extractor's pieces, the cache clean-up,
 // the unique final name and the placement of a finished file that never replaces another.
 
@@ -27,19 +29,33 @@ void nameDownloadedPieces(const QString &cacheFolder, const QString &finalExtens
 // Deletes every file of the cache folder except "*.tmp" files; folders stay.
 void cleanCache(const QString &cacheFolder);
 
-// A private hidden folder for one job's assembly inside the download folder
-// (".vellora-" + six random characters); empty when it cannot be made.
+// A job's assembly folder is named kJobFolderPrefix + six random letters or digits and holds a
+// marker file that says it is one.
+inline const QString kJobFolderPrefix = QStringLiteral(".vellora-");
+inline const QString kJobFolderMarker = QStringLiteral("vellora-job-folder");
+
+// A private hidden folder for one job's assembly inside the download folder, with its marker;
+// empty when it cannot be made.
 QString makeJobFolder(const QString &downloadFolder);
 
-// Removes job folders left in a download folder by a crash or a kill.
+// True when the entry of the download folder is a job folder left by this program: the exact
+// name form, a folder of the user's own (not a link) with the marker file in it.
+bool isLeftoverJobFolder(const QString &downloadFolder, const QString &entry);
+
+// Removes the job folders left in a download folder by a crash or a kill, without following
+// links. Folders of other programs, or of older versions without a marker, stay.
 void removeLeftoverJobFolders(const QString &downloadFolder);
 
 // Moves a finished file into a folder as name + extension without ever replacing an existing
 // file: on the same file system by a rename that refuses to replace, otherwise by a copy into the
 // staging folder followed by such a rename. When the name is taken, the next unique name is used.
-// Returns the path the file got, or empty on failure (nothing is then left under a final name).
+// The file is synced to disk before its final rename and the folder after it. Returns the path
+// the file got, or empty on failure (nothing is then left under a final name), with the system's
+// reason in *reason ("File name too long", "No space left on device") when asked for. A raised
+// stop flag ends a copy between two blocks; the partial copy is removed.
 QString placeWithoutReplacing(const QString &source, const QString &folder, const QString &name,
-                              const QString &extension, const QString &stagingFolder);
+                              const QString &extension, const QString &stagingFolder, QString *reason = nullptr,
+                              const std::atomic<bool> *stop = nullptr);
 
 // Renames without replacing an existing file; false (errno set) when the target exists or the
 // rename is not possible.

@@ -1,10 +1,9 @@
 #include "formats/FormatCatalogue.h"
 
 #include "formats/FormatProbe.h"
+#include "platform/FileNameFit.h"
 
 namespace {
-
-constexpr qsizetype kMaxNameBytes = 255;
 
 enum class Audio { None, M4A, WebM };
 
@@ -102,21 +101,7 @@ QString sanitizeFileName(const QString &title)
 
 QString variantFileName(const QString &title, const QString &suffix)
 {
-    const QString name = sanitizeFileName(title);
-    const qsizetype budget = kMaxNameBytes - suffix.toUtf8().size();
-    // One pass, adding up each character's encoded length, so long titles cost linear time.
-    qsizetype bytes = 0;
-    qsizetype kept = 0;
-    while (kept < name.size()) {
-        const bool pair = kept + 1 < name.size() && name.at(kept).isHighSurrogate() && name.at(kept + 1).isLowSurrogate();
-        const qsizetype units = pair ? 2 : 1;
-        const qsizetype length = QStringView(name).mid(kept, units).toUtf8().size();
-        if (bytes + length > budget)
-            break;
-        bytes += length;
-        kept += units;
-    }
-    return name.left(kept) + suffix;
+    return fitFileName(sanitizeFileName(title), suffix);
 }
 
 QString userLanguageCode(const QString &localeName)

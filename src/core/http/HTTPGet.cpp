@@ -286,8 +286,11 @@ void THTTPGetThread::execute()
             beginBody();
         transferred = code == CURLE_OK && !refused_;
     }
+    // The last bytes reach the file only when it is flushed and closed; a full disk shows there.
+    bool stored = true;
     if (file_.isOpen()) {
         file_.close();
+        stored = file_.error() == QFileDevice::NoError;
         if (tooLong_)
             file_.remove(); // the start of an answer that was refused is no usable file
     }
@@ -296,12 +299,14 @@ void THTTPGetThread::execute()
 
     const bool statusOk = status_ >= 200 && status_ < 300;
     const bool complete = request.toFile ? (lengthKnown_ && readed_ == request.announcedSize) : readed_ > 0;
-    request.result = transferred && statusOk && complete && !request.stop;
+    request.result = transferred && stored && statusOk && complete && !request.stop;
     request.finalStatus = status_;
     if (!curlLibrary_)
         request.errorText = CurlLibrary::loadError();
     else if (code != CURLE_OK && !request.stop)
         request.errorText = QString::fromUtf8(curlLibrary_->easy_strerror(code));
+    else if (!stored && !request.stop)
+        request.errorText = file_.errorString();
     std::vector<Progress> none;
     request.post(std::move(none), true);
 }

@@ -4,12 +4,16 @@
 #include "download/JobFiles.h"
 #include "support/DownloadWorld.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -205,6 +209,88 @@ TEST_F(DownloadJobs, FileAppearingUnderTheFinalNameIsNotReplaced)
     EXPECT_EQ(job.finalPath(), world.downloadFolder() + QStringLiteral("Clip (1080p) (1).mp4"));
     EXPECT_EQ(readFile(world.downloadFolder() + QStringLiteral("Clip (1080p).mp4")), "the user's file");
     EXPECT_EQ(streamKinds(job.finalPath()), texts({"video", "audio"}));
+}
+
+// A direct download whose working file lies on another file system than the download folder
+// (/dev/shm is a tmpfs; the test's folders are on the disk), so that placing it means a copy.
+class PlacementAcrossFileSystems : public DownloadJobs {
+protected:
+    PlacementAcrossFileSystems()
+    {
+        places = world.places();
+        places.cacheFolder = QStringLiteral("/dev/shm/vellora-cache-%1/").arg(QCoreApplication::applicationPid());
+        QDir().mkpath(places.cacheFolder);
+    }
+    ~PlacementAcrossFileSystems() override { QDir(places.cacheFolder).removeRecursively(); }
+
+    // Starts a direct download whose transfer leaves a working file of the given size.
+    void startWithWorkingFile(qint64 size, DownloadJob &jobToStart)
+    {
+        jobToStart.OnStartOtherTransfer = [this, size](DownloadJob *started) {
+            QFile piece(places.cacheFolder + QStringLiteral("Video.mp4"));
+            ASSERT_TRUE(piece.open(QIODevice::WriteOnly));
+            piece.write("working file");
+            ASSERT_TRUE(piece.resize(size)); // sparse: it takes no room in memory
+            piece.close();
+            QMetaObject::invokeMethod(started, [started] { started->transferEnded(false); }, Qt::QueuedConnection);
+        };
+        DownloadJobRequest direct = request(QStringLiteral("Clip.mp4"), QStringLiteral("https://127.0.0.1/clip.mp4"));
+        direct.sourceTag = QStringLiteral("XV");
+        jobToStart.start(direct, places);
+    }
+    void startWithWorkingFile(qint64 size) { startWithWorkingFile(size, job); }
+
+    // The partial copy inside the job's hidden folder, once it has begun.
+    QString stagedCopy() const
+    {
+        for (const QString &folder : QDir(world.downloadFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const QString staged = world.downloadFolder() + folder + QStringLiteral("/placing.mp4");
+            if (fileSize(staged) > 0)
+                return staged;
+        }
+        return {};
+    }
+
+    DownloadJobPlaces places;
+};
+
+TEST_F(PlacementAcrossFileSystems, TheFileIsCopiedIntoTheDownloadFolder)
+{
+    startWithWorkingFile(300000);
+    EXPECT_EQ(waitForEnd(), DownloadOutcome::Done);
+    EXPECT_EQ(job.finalPath(), world.downloadFolder() + QStringLiteral("Clip.mp4"));
+    EXPECT_EQ(fileSize(job.finalPath()), 300000);
+    EXPECT_EQ(downloadFolderEntries(), QStringList{QStringLiteral("Clip.mp4")});
+}
+
+// A copy of several gigabytes to a slow disk takes minutes: the owner's thread goes on handling
+// events meanwhile, and a cancel ends the copy, removes it and ends the job as canceled.
+TEST_F(PlacementAcrossFileSystems, ACopyRunsBesideTheEventLoopAndACancelStopsIt)
+{
+    int ticks = 0;
+    QTimer ticking;
+    QObject::connect(&ticking, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticking.start(10);
+    startWithWorkingFile(8LL << 30);
+    ASSERT_TRUE(waitUntil([this] { return !stagedCopy().isEmpty(); }, 60000));
+    const int ticksAtCopy = ticks;
+    ASSERT_TRUE(waitUntil([&] { return ticks >= ticksAtCopy + 5; }));
+    EXPECT_EQ(job.state(), DownloadJobState::Running); // still cancelable
+    const QString staged = stagedCopy();
+    job.cancel();
+    EXPECT_EQ(waitForEnd(), DownloadOutcome::Canceled);
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    EXPECT_TRUE(downloadFolderEntries().isEmpty());
+}
+
+// Quitting while a copy runs: the job goes with its owner, the copy stops and leaves nothing.
+TEST_F(PlacementAcrossFileSystems, EndingTheJobDuringACopyLeavesNothingBehind)
+{
+    auto owned = std::make_unique<DownloadJob>();
+    startWithWorkingFile(8LL << 30, *owned);
+    ASSERT_TRUE(waitUntil([this] { return !stagedCopy().isEmpty(); }, 60000));
+    owned.reset();
+    EXPECT_TRUE(downloadFolderEntries().isEmpty());
 }
 
 TEST_F(DownloadJobs, AssemblyKindFollowsTheJobsShape)

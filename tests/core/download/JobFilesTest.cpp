@@ -1,5 +1,6 @@
 #include "download/ConversionSettings.h"
 #include "download/JobFiles.h"
+#include "formats/FormatCatalogue.h"
 #include "support/TestFolders.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,49 @@ TEST(JobFiles, UniqueFileNameCountsUpFromOne)
     writeFile(folder + QStringLiteral("Clip (1080p) (1).mp4"), "x");
     EXPECT_EQ(uniqueFileName(folder, QStringLiteral("Clip (1080p)"), QStringLiteral(".mp4")),
               folder + QStringLiteral("Clip (1080p) (2).mp4"));
+}
+
+// The same long-titled variant downloaded again: the counter must not push the name past the file
+// system's 255 bytes, so the base is cut at a character boundary to make room for it.
+TEST(JobFiles, TheCounterKeepsTheNameWithin255Bytes)
+{
+    const struct {
+        const char *name;
+        QString title;
+    } cases[] = {
+        {"CJK title", QString(200, QChar(0x4E2D))},
+        {"emoji title", u"\U0001F600"_qs.repeated(100)},
+        {"CJK and emoji mixed", (QString(QChar(0x6F22)) + u"\U0001F3B5"_qs).repeated(60)},
+        {"plain letters", QString(300, u'a')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolders world;
+        const QString folder = world.root() + QStringLiteral("out/");
+        const QString fileName = variantFileName(c.title, QStringLiteral(" (1080p).mp4"));
+        const QString base = fileBaseName(fileName);
+        for (int copy = 0; copy < 12; ++copy) {
+            const QString path = uniqueFileName(folder, base, QStringLiteral(".mp4"));
+            const QString name = QFileInfo(path).fileName();
+            EXPECT_LE(name.toUtf8().size(), 255);
+            EXPECT_TRUE(name.endsWith(copy == 0 ? QStringLiteral(".mp4") : QStringLiteral(" (%1).mp4").arg(copy)));
+            writeFile(path, "x"); // the system takes the name
+            ASSERT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
+        }
+    }
+}
+
+TEST(JobFiles, AFailedPlacementGivesTheSystemsReason)
+{
+    TestFolders world;
+    writeFile(world.root() + QStringLiteral("piece"), "content");
+    QString reason;
+    const QString placed = placeWithoutReplacing(world.root() + QStringLiteral("piece"),
+                                                 world.root() + QStringLiteral("missing/"), QStringLiteral("Clip"),
+                                                 QStringLiteral(".mp4"), QString(), &reason);
+    EXPECT_TRUE(placed.isEmpty());
+    EXPECT_EQ(reason, QStringLiteral("No such file or directory"));
+    EXPECT_EQ(readFile(world.root() + QStringLiteral("piece")), "content");
 }
 
 TEST(JobFiles, FileSizeIsMinusOneWithoutAFile)
@@ -128,10 +172,11 @@ TEST(JobFiles, PlacingAcrossFileSystemsCopiesThroughTheStagingFolder)
     QFile::remove(source);
     EXPECT_EQ(placed, folder + QStringLiteral("Clip.mp4"));
     EXPECT_EQ(readFile(placed), QByteArray(100000, 'z'));
-    EXPECT_TRUE(QDir(staging).isEmpty());
+    EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{kJobFolderMarker});
 }
 
-TEST(JobFiles, LeftoverJobFoldersAreRemoved)
+TEST(JobFiles, AJobFolderIsPrivateAndMarked)
 {
     TestFolders world;
     const QString folder = world.root() + QStringLiteral("out/");
@@ -141,11 +186,51 @@ TEST(JobFiles, LeftoverJobFoldersAreRemoved)
     EXPECT_TRUE(QDir(job).dirName().startsWith(QStringLiteral(".vellora-")));
     EXPECT_EQ(QDir(job).dirName().size(), 15);
     EXPECT_EQ(QFileInfo(QDir(job).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
-    writeFile(job + QStringLiteral("Clip.mp4"), "partial");
+    EXPECT_TRUE(QFileInfo(job + kJobFolderMarker).isFile());
+    EXPECT_TRUE(isLeftoverJobFolder(folder, QDir(job).dirName()));
+}
+
+// Only folders this program made for a job go: the exact name form with the marker inside.
+TEST(JobFiles, LeftoverJobFoldersAreRecognisedExactly)
+{
+    TestFolders world;
+    const QString folder = world.root() + QStringLiteral("out/");
+    const QString outside = world.root() + QStringLiteral("outside/");
+    writeFile(outside + kJobFolderMarker, "");
+    writeFile(outside + QStringLiteral("precious.mp4"), "the user's");
+    const struct {
+        const char *name;
+        const char *folderName;
+        bool marked;
+        bool removed;
+    } cases[] = {
+        {"a marked job folder", ".vellora-a1B2c3", true, true},
+        {"an unmarked folder of an older version", ".vellora-d4E5f6", false, false},
+        {"seven characters", ".vellora-abcdefg", true, false},
+        {"five characters", ".vellora-abcde", true, false},
+        {"no characters", ".vellora-", true, false},
+        {"a character that mkdtemp never uses", ".vellora-ab-cde", true, false},
+        {"another prefix", ".Vellora-abcdef", true, false},
+    };
+    for (const auto &c : cases) {
+        writeFile(folder + QString::fromUtf8(c.folderName) + QStringLiteral("/Clip.mp4"), "partial");
+        if (c.marked)
+            writeFile(folder + QString::fromUtf8(c.folderName) + u'/' + kJobFolderMarker, "");
+    }
+    // A link with the right name to a marked folder elsewhere, and a marker that is a folder.
+    ASSERT_TRUE(QFile::link(outside.chopped(1), folder + QStringLiteral(".vellora-link00")));
+    QDir().mkpath(folder + QStringLiteral(".vellora-dir000/") + kJobFolderMarker);
     writeFile(folder + QStringLiteral("Finished.mp4"), "kept");
+
     removeLeftoverJobFolders(folder);
-    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("Finished.mp4")});
+
+    for (const auto &c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder + QString::fromUtf8(c.folderName)), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral(".vellora-link00")).isSymLink());
+    EXPECT_EQ(readFile(outside + QStringLiteral("precious.mp4")), "the user's");
+    EXPECT_TRUE(QFileInfo(outside + kJobFolderMarker).exists());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral(".vellora-dir000")));
+    EXPECT_EQ(readFile(folder + QStringLiteral("Finished.mp4")), "kept");
 }
 
 TEST(ConversionSettings, LabelsChangeOnlyTheirOwnSetting)

@@ -60,6 +60,7 @@ struct WorldWithOldFiles {
         QDir().mkpath(data + u"Miniaturas/"_qs);
         server.route("/vi/ABCDEFGHIJK/mqdefault.jpg", {200, noisyJpeg()});
         server.route("/video.mp4", {200, QByteArray(20000, 'v')});
+        server.route("/short.mp4", {200, QByteArray(5000, 's')});
         // The unprivileged writer must reach the folder, not write to it.
         QFile::setPermissions(world.root(), QFile::permissions(world.root()) | QFile::ReadOther | QFile::ExeOther);
     }
@@ -96,6 +97,8 @@ QList<WriteCase> writeCases()
         {"any file replaced at once", {u"atomic"_qs, u"DATA/Config.vlf"_qs, u"10000"_qs}},
         {"thumbnail", {u"thumbnail"_qs, u"DATA/Miniaturas/"_qs, u"BASE"_qs, u"ABCDEFGHIJK"_qs}},
         {"download", {u"download"_qs, u"BASE/video.mp4"_qs, u"DATA/Video.mp4"_qs}},
+        // Small enough to wait in the file's buffer until the end: only the last flush meets the full disk.
+        {"download written at its close", {u"download"_qs, u"BASE/short.mp4"_qs, u"DATA/Video.mp4"_qs}},
     };
 }
 
@@ -121,7 +124,7 @@ TEST(WriteFaults, FullDiskReportsFailureAndKeepsOldFiles)
         WorldWithOldFiles world;
         const int code = runWriter(QStringList{u"--fsize"_qs, u"4096"_qs} + filledIn(c.arguments, world));
         EXPECT_EQ(code, 1) << c.name;
-        if (std::string_view(c.name) == "download")
+        if (std::string_view(c.name).starts_with("download"))
             QFile::remove(world.data + u"Video.mp4"_qs); // the failed transfer's piece is the download's to clear
         world.expectOldFilesIntact(c.name);
     }
