@@ -70,9 +70,11 @@ QString updateDescriptorUrl(const SiteAddresses &sites)
     return sites.updateBase + QStringLiteral("/download/VL.currver");
 }
 
+// A folder of its own inside the cache folder: a download job's cache clean-up deletes the cache
+// folder's files, and must not delete the descriptor while a check reads it.
 QString updateDescriptorPath(const AppFolders &folders)
 {
-    return folders.cacheFolder + QStringLiteral("vlup.currver");
+    return folders.cacheFolder + QStringLiteral("Update/vlup.currver");
 }
 
 TUpdateCheck::TUpdateCheck(UpdateCheckSettings settings, QObject *parent)
@@ -80,10 +82,14 @@ TUpdateCheck::TUpdateCheck(UpdateCheckSettings settings, QObject *parent)
 {
 }
 
+// Only a check whose fetch still runs owns the descriptor file: a finished or abandoned check
+// freed later must not remove the file of a check that has started since.
 TUpdateCheck::~TUpdateCheck()
 {
-    if (getter_)
-        getter_->Abort();
+    if (!getter_)
+        return;
+    delete getter_; // aborts the fetch and waits for its worker
+    getter_ = nullptr;
     QFile::remove(settings_.descriptorPath);
 }
 

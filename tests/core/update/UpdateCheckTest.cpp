@@ -1,6 +1,7 @@
 #include "update/UpdateCheck.h"
 
 #include "devsupport/LoopbackHttpServer.h"
+#include "download/JobFiles.h"
 #include "support/TestFolders.h"
 
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -210,6 +212,39 @@ TEST_F(UpdateCheckTest, AnAbandonedCheckEndsItsFetchAndTakesTheDescriptorWithIt)
     EXPECT_TRUE(waitUntil([&] { return abandoned.isNull(); }, 20000));
     EXPECT_FALSE(QFileInfo::exists(descriptorPath()));
     EXPECT_FALSE(reported);
+}
+
+// A download job empties the cache folder of its files when it starts and ends; a check running
+// at that moment keeps its descriptor.
+TEST_F(UpdateCheckTest, ADownloadJobsCacheCleanUpLeavesTheDescriptorAlone)
+{
+    HttpRoute slow{200, descriptor("2011119")};
+    slow.pieceSize = 20;
+    slow.pieceDelayMs = 100;
+    server.route("/download/VL.currver", slow);
+    TUpdateCheck updateCheck(settingsFor(server.base()));
+    std::optional<UpdateVerdict> reported;
+    updateCheck.OnFinished = [&](const UpdateVerdict &verdict) { reported = verdict; };
+    updateCheck.Start();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(descriptorPath()); }));
+    cleanCache(world.folders().cacheFolder);
+    ASSERT_TRUE(waitUntil([&] { return reported.has_value(); }, 20000));
+    EXPECT_EQ(reported->outcome, UpdateOutcome::UpToDate);
+}
+
+// A check freed after it has ended (as an abandoned one is, later) owns no descriptor any more:
+// the file there belongs to a check started since.
+TEST_F(UpdateCheckTest, FreeingAnEndedCheckLeavesTheNextChecksDescriptorAlone)
+{
+    server.route("/download/VL.currver", {200, descriptor("2011119")});
+    auto ended = std::make_unique<TUpdateCheck>(settingsFor(server.base()));
+    bool finished = false;
+    ended->OnFinished = [&](const UpdateVerdict &) { finished = true; };
+    ended->Start();
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    writeFile(descriptorPath(), descriptor("2011119")); // the next check's fetch
+    ended.reset();
+    EXPECT_TRUE(QFileInfo::exists(descriptorPath()));
 }
 
 TEST_F(UpdateCheckTest, ACheckStartedWhileAnAbandonedOneWindsDownWaitsForIt)
