@@ -9,9 +9,14 @@ DirectDownload::DirectDownload(QObject *parent) : QObject(parent)
         getter->BinaryData = false;
         getter->UseCache = false;
     }
+    // A fast transfer reports every few kilobytes; the owner hears the latest report once per
+    // turn of its event loop, so that showing progress never limits the transfer.
     HTTPGet1.OnProgress = [this](THTTPGet *, qint64 total, qint64 readed) {
-        if (OnProgress)
-            OnProgress(total, readed);
+        latestProgress_ = {total, readed};
+        if (progressPending_)
+            return;
+        progressPending_ = true;
+        QMetaObject::invokeMethod(this, [this] { passOnProgress(); }, Qt::QueuedConnection);
     };
     HTTPGet1.OnDoneFile = [this](THTTPGet *, const QString &, qint64) { videoEnded(true); };
     HTTPGet1.OnError = [this](THTTPGet *sender) {
@@ -48,6 +53,7 @@ bool DirectDownload::Start(const QString &videoUrl, const QString &audioUrl, con
     if (IsRunning() || HTTPGet1.IsBusy() || HTTPGet2.IsBusy())
         return false;
     DescargaCancelada = false;
+    progressPending_ = false;
     failureStatus_ = 0;
     failureText_.clear();
     ErrorDownload = false;
@@ -80,8 +86,18 @@ void DirectDownload::Cancel()
         HTTPGet2.Abort();
 }
 
+void DirectDownload::passOnProgress()
+{
+    if (!progressPending_)
+        return;
+    progressPending_ = false;
+    if (OnProgress)
+        OnProgress(latestProgress_.total, latestProgress_.readed);
+}
+
 void DirectDownload::videoEnded(bool ok)
 {
+    passOnProgress(); // the last report comes before the end
     videoOpen_ = false;
     (ok ? DescargaTerminada : ErrorDownload) = true;
     if (!audioExpected_ || ErrorDownload2 || DescargaTerminada2)

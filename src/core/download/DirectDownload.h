@@ -32,7 +32,8 @@ public:
     bool DescargaTerminada = false;
     bool DescargaTerminada2 = true;
 
-    // Progress of the video transfer: the announced size (0 when none) and the bytes so far.
+    // Progress of the video transfer: the announced size (0 when none) and the bytes so far; the
+    // latest of the getter's reports, once per turn of the event loop.
     std::function<void(qint64 totalSize, qint64 readed)> OnProgress;
     // The video transfer has ended while the audio transfer still runs.
     std::function<void()> OnWaitingForAudio;
@@ -52,6 +53,7 @@ public:
     const QString &FailureText() const { return failureText_; }
 
 private:
+    void passOnProgress();
     void videoEnded(bool ok);
     void audioEnded(bool ok);
     void end();
@@ -60,6 +62,12 @@ private:
 
     int failureStatus_ = 0;
     QString failureText_;
+    struct Progress {
+        qint64 total = 0;
+        qint64 readed = 0;
+    };
+    Progress latestProgress_;
+    bool progressPending_ = false;
     bool audioExpected_ = false;
     bool videoOpen_ = false;
     bool audioOpen_ = false;

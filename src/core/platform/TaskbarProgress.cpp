@@ -24,6 +24,7 @@ void TaskbarProgress::setRecorder(Recorder recorder)
 {
     recorder_ = std::move(recorder);
     available_ = bool(recorder_);
+    sent_.reset();
 }
 
 void TaskbarProgress::setState(TaskbarState state)
@@ -45,8 +46,14 @@ void TaskbarProgress::setValue(qint64 value, qint64 maximum)
     send();
 }
 
+// Each signal crosses the session bus and wakes the dock: one goes out only when what the dock
+// shows changes, the whole percentage or the state.
 void TaskbarProgress::send()
 {
+    const Shown now{int(progress_ * 100), state_};
+    if (sent_ && sent_->percent == now.percent && sent_->state == now.state)
+        return;
+    sent_ = now;
     const bool shown = state_ == TaskbarState::Normal || state_ == TaskbarState::Error || state_ == TaskbarState::Paused;
     const QVariantMap properties{{QStringLiteral("progress"), progress_},
                                  {QStringLiteral("progress-visible"), shown},

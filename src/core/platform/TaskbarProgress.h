@@ -4,13 +4,14 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 enum class TaskbarState { None, Indeterminate, Normal, Error, Paused };
 
 // Progress on the application's launcher icon, through the launcher-entry signal of the session
 // bus (com.canonical.Unity.LauncherEntry), which the common docks and panels show. There is no
 // indeterminate form there: it hides the progress like "none"; error and paused mark the icon
-// urgent.
+// urgent. An update that changes neither the whole percentage nor the state sends nothing.
 class TaskbarProgress {
 public:
     static TaskbarProgress &instance();
@@ -36,8 +37,14 @@ public:
 private:
     void send();
 
+    struct Shown {
+        int percent;
+        TaskbarState state;
+    };
+
     bool available_ = false;
     TaskbarState state_ = TaskbarState::None;
     double progress_ = 0;
     Recorder recorder_;
+    std::optional<Shown> sent_; // what the last signal said
 };

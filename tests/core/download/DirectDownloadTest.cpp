@@ -59,7 +59,7 @@ TEST_F(DirectDownloadTest, VideoArrivesWithProgressOnce)
     EXPECT_FALSE(transfers.IsRunning());
     EXPECT_EQ(readFile(videoFile), body);
     EXPECT_FALSE(QFileInfo::exists(audioFile));
-    ASSERT_GE(reports.progress.size(), 3);
+    ASSERT_GE(reports.progress.size(), 1);
     EXPECT_EQ(reports.progress.last(), (QPair<qint64, qint64>{body.size(), body.size()}));
     for (qsizetype i = 1; i < reports.progress.size(); ++i)
         EXPECT_GT(reports.progress[i].second, reports.progress[i - 1].second);
@@ -67,6 +67,29 @@ TEST_F(DirectDownloadTest, VideoArrivesWithProgressOnce)
     EXPECT_TRUE(transfers.DescargaTerminada);
     EXPECT_TRUE(transfers.DescargaTerminada2);
     EXPECT_FALSE(transfers.ErrorDownload);
+}
+
+// The getter reports every 2050 bytes; the owner hears only the latest report of each turn of its
+// event loop, and the last one before the end.
+TEST_F(DirectDownloadTest, AFastTransferReportsOncePerTurnOfTheEventLoop)
+{
+    const QByteArray body = mediaBody(8 * 1024 * 1024);
+    server.route("/media/clip.mp4", {200, body, true, 1024 * 1024, 0});
+    DirectDownload transfers;
+    Reports reports(transfers);
+    transfers.OnEnded = [&reports](bool failed) {
+        reports.log << (failed ? u"failed"_qs : u"ended"_qs);
+        reports.log << QString::number(reports.progress.size());
+    };
+    ASSERT_TRUE(transfers.Start(server.url(u"/media/clip.mp4"_qs), QString(), videoFile, audioFile));
+    ASSERT_TRUE(reports.waitForEnd());
+    ASSERT_EQ(reports.log.first(), u"ended"_qs);
+    EXPECT_EQ(reports.log.last().toLongLong(), reports.progress.size()) << "no report after the end";
+    ASSERT_GE(reports.progress.size(), 1);
+    EXPECT_LE(reports.progress.size(), body.size() / 2050 / 10);
+    EXPECT_EQ(reports.progress.last(), (QPair<qint64, qint64>{body.size(), body.size()}));
+    for (qsizetype i = 1; i < reports.progress.size(); ++i)
+        EXPECT_GT(reports.progress[i].second, reports.progress[i - 1].second);
 }
 
 struct FailureCase {
