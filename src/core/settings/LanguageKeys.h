@@ -202,7 +202,9 @@
     KEY(MessagePanel_ExtractorOutdated, 1) \
     KEY(MessagePanel_ExtractorMissing, 0) \
     KEY(MessagePanel_RuntimeMissing, 0) \
-    KEY(FrmAbout_ToolsInUse, 0)
+    KEY(FrmAbout_ToolsInUse, 0) \
+    /* The message strip */ \
+    KEY(MessagePanel_Details, 0)
 
 struct LanguageKey {
     QString name;

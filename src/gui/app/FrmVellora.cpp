@@ -20,6 +20,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FolderTree.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PlainText.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "platform/TaskbarProgress.h"
@@ -237,7 +238,7 @@ void TFrmVellora::FormCreate()
 
     setWindowTitle(ProductInfo::kCaption);
     QApplication::setApplicationDisplayName(ProductInfo::kCaption);
-    ui_.trayIcon->setToolTip(ProductInfo::kCaption);
+    ui_.trayIcon->setToolTip(ProductInfo::kCaption.toHtmlEscaped());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     ui_.PnlMsgs->setGeometry(0, ui_.client->height(), ui_.client->width(), ui_.PnlMsgs->height());
@@ -620,7 +621,7 @@ void TFrmVellora::completeVideoPanel(const AnalysisOutcome &outcome)
         + QStringLiteral("\n\n ") + watchUrl(SiteAddresses::standard(), id) + QStringLiteral(" \n");
     for (QWidget *widget : std::initializer_list<QWidget *>{ui_.ImgThumbVideo, ui_.LblTituloVideo,
                                                              ui_.LblFondoTituloVideo, ui_.downloadProgressLine})
-        widget->setToolTip(hint);
+        widget->setToolTip(plainToolTip(hint));
     // A plain label shows "&" as it is; it is no mnemonic mark here.
     ui_.LblTituloVideo->setText(u' ' + outcome.title);
     ui_.LblTituloVideo->show();

@@ -58,6 +58,9 @@ void retranslateMainWindow(const FrmVelloraUi &ui, const StoredTexts &texts, boo
     ui.demoLinkPicture->setToolTip(texts.text(Key::FrmVellora_Image1_Hint));
     ui.BtnOcultar->setToolTip(texts.text(Key::BtnOcultar_Hint));
     ui.BtnOcultar2->setToolTip(texts.text(Key::BtnOcultar_Hint));
+    ui.LblDetalles->setText(QStringLiteral("<a href=\"details\">") + texts.text(Key::MessagePanel_Details).toHtmlEscaped()
+                            + QStringLiteral("</a>"));
+    ui.LblDetalles->adjustSize();
     ui.BtnHistorial->setToolTip(texts.text(Key::FrmVellora_BtnHistorialShow_Hint));
 
     if (windows7Family) {

@@ -1,5 +1,6 @@
 #include "app/FrmVelloraUi.h"
 
+#include "platform/PlainText.h"
 #include "widgets/Pictures.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ void FrmVelloraUi::setup(QMainWindow *window)
     busyPicture = named(new QLabel(PnlInfoInicio), "Image2");
     busyPicture->setGeometry(0, 0, 150, 150);
     busyStatus = named(new QLabel(PnlInfoInicio), "Label3");
+    showAsPlainText(busyStatus);
     busyStatus->setText(QStringLiteral("Searching videos..."));
     busyStatus->adjustSize();
     busyAnimation = named(new QTimer(window), "BusyAnimation");
@@ -112,6 +114,7 @@ void FrmVelloraUi::setup(QMainWindow *window)
     LblFondoTituloVideo->setPalette(strip);
     LblTituloVideo = named(new QLabel(PnlVideo), "LblTituloVideo");
     LblTituloVideo->setGeometry(6, 4, PnlVideo->width() - 32, 16);
+    showAsPlainText(LblTituloVideo);
     QPalette titleText = LblTituloVideo->palette();
     titleText.setColor(QPalette::WindowText, Qt::white);
     LblTituloVideo->setPalette(titleText);
@@ -156,6 +159,10 @@ void FrmVelloraUi::setup(QMainWindow *window)
     ImgMsg2->setPixmap(Pictures::warning16());
     LblMensaje = named(new QLabel(PnlMsgs), "LblMensaje");
     LblMensaje->setGeometry(37, 5, 300, 18);
+    showAsPlainText(LblMensaje);
+    LblDetalles = named(new QLabel(PnlMsgs), "LblDetalles");
+    LblDetalles->setTextFormat(Qt::RichText); // a link of our own; its text is escaped
+    LblDetalles->hide();
     BtnOcultar2 = named(new QToolButton(PnlMsgs), "BtnOcultar2");
     BtnOcultar2->setText(QStringLiteral("x"));
     BtnOcultar2->setAutoRaise(true);

@@ -48,6 +48,7 @@ struct FrmVelloraUi {
     QLabel *ImgMsg1 = nullptr;
     QLabel *ImgMsg2 = nullptr;
     QLabel *LblMensaje = nullptr;
+    QLabel *LblDetalles = nullptr; // "Details": opens a message too long for the strip
     QToolButton *BtnOcultar2 = nullptr;
     QFrame *PnlHistorial = nullptr;
     QListWidget *LstHistorial = nullptr;

@@ -19,19 +19,31 @@ public:
 
     // Kind 1 shows the information icon, any other value the warning icon.
     void show(const QString &text, int kind);
-    // A failure's headline with its cause on the one line, cut with an ellipsis where it does not
-    // fit; the tooltip holds headline, cause and fix. It stays twice as long as a plain message.
+    // A failure's headline with its cause and its fix, each whole: on up to three lines when they
+    // fit there, otherwise the headline with a "Details" link that shows the whole text. It stays
+    // twice as long as a plain message.
     void showWithCause(const QString &headline, int kind, const QString &cause, const QString &fix);
     // Starts sliding the strip out when it is visible.
     void hide();
     // Puts the strip away at once, without sliding.
     void close();
 
+    // The whole text behind the "Details" link; empty when the strip shows everything.
+    const QString &details() const { return details_; }
+
+    static constexpr int kMostLines = 3;
+
 private:
     void slideIn();
+    void showDetails();
+    void setHeight(int height);
     void slideOut();
     int shownTop() const;
 
     const FrmVelloraUi &ui_;
     int plainDisplayMs_ = 0; // the display time to go back to after a message with a cause
+    QString details_;
+
+    static constexpr int kOneLineHeight = 18;
+    static constexpr int kOneLineStripHeight = 25;
 };

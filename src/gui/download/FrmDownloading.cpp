@@ -3,6 +3,7 @@
 #include "download/DownloadTexts.h"
 #include "download/HttpProgressText.h"
 #include "download/JobFiles.h"
+#include "platform/PlainText.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/TextTemplate.h"
 #include "widgets/VistaProBar.h"
@@ -82,13 +83,20 @@ void TFrmDownloading::createControls()
     Label3->move(8, 10);
     Label1 = named(new QLabel(Panel1), "Label1");
     Label1->setGeometry(58, 10, 383, 17);
+    showAsPlainText(Label1);
     Label5 = named(new QLabel(Panel1), "Label5");
     Label5->move(8, 31);
     Label2 = named(new QLabel(Panel1), "Label2");
     Label2->setGeometry(58, 31, 383, 17);
+    showAsPlainText(Label2);
     LblCausa = named(new QLabel(Panel1), "LblCausa");
-    LblCausa->setGeometry(58, 52, 383, 17);
-    LblCausa->hide();
+    LblSolucion = named(new QLabel(Panel1), "LblSolucion");
+    for (QLabel *failureLine : {LblCausa, LblSolucion}) {
+        failureLine->setGeometry(58, kFailureTop, 383, 17);
+        failureLine->setWordWrap(true);
+        showAsPlainText(failureLine);
+        failureLine->hide();
+    }
     VistaProBar1 = named(new TVistaProBar(Panel1), "VistaProBar1");
     VistaProBar1->setGeometry(8, 56, 433, 17);
     VistaProBar1->setMarqueeSize(40);
@@ -247,8 +255,8 @@ void TFrmDownloading::showFileName()
     const QString path = job_.finalPath();
     const QFileInfo info(path);
     Label1->setText(Label1->fontMetrics().elidedText(info.fileName(), Qt::ElideRight, Label1->width()));
-    Label1->setToolTip(u' ' + info.fileName() + QStringLiteral(" \n\n ") + QDir::toNativeSeparators(info.absolutePath())
-                       + QStringLiteral(" \n"));
+    Label1->setToolTip(plainToolTip(u' ' + info.fileName() + QStringLiteral(" \n\n ")
+                                    + QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(" \n")));
 }
 
 void TFrmDownloading::setProgress(int value)
@@ -459,7 +467,8 @@ void TFrmDownloading::diagnoseError()
     }
 }
 
-// The cause takes a line of its own under the status; the window grows by that line.
+// The cause and its fix take lines of their own under the status, wrapped and never cut; the
+// window grows by their height.
 void TFrmDownloading::showFailure(const Diagnosis &diagnosis, const FixContext &context)
 {
     if (job_.state() != DownloadJobState::Ended || job_.outcome() != DownloadOutcome::Error)
@@ -468,31 +477,40 @@ void TFrmDownloading::showFailure(const Diagnosis &diagnosis, const FixContext &
         explainFailure(diagnosis, context, [this](const QString &key) { return text(key); });
     if (explanation.cause.isEmpty())
         return;
-    LblCausa->setText(
-        LblCausa->fontMetrics().elidedText(explanation.cause, Qt::ElideRight, LblCausa->width()));
-    LblCausa->setToolTip(explanation.cause + u'\n' + explanation.fix);
-    Label2->setToolTip(explanation.fix);
-    if (!LblCausa->isHidden())
-        return;
+    LblCausa->setText(explanation.cause);
+    LblSolucion->setText(explanation.fix);
+    const int causeHeight = LblCausa->heightForWidth(LblCausa->width());
+    LblCausa->setGeometry(LblCausa->x(), kFailureTop, LblCausa->width(), causeHeight);
+    int linesHeight = causeHeight;
+    if (!explanation.fix.isEmpty()) {
+        const int fixHeight = LblSolucion->heightForWidth(LblSolucion->width());
+        LblSolucion->setGeometry(LblSolucion->x(), kFailureTop + causeHeight + kFailureGap, LblSolucion->width(),
+                                 fixHeight);
+        linesHeight += kFailureGap + fixHeight;
+    }
     LblCausa->show();
-    setFixedSize(kClientWidth, kClientHeight + kCauseLineHeight);
-    Panel1->resize(Panel1->width(), Panel1->height() + kCauseLineHeight);
-    for (QWidget *below : std::initializer_list<QWidget *>{VistaProBar1, Bevel1, BtnPlay, BtnOpen, BtnCancelar})
-        below->move(below->x(), below->y() + kCauseLineHeight);
+    LblSolucion->setVisible(!explanation.fix.isEmpty());
+    growBy(linesHeight + kFailureGap - failureHeight_);
 }
 
 void TFrmDownloading::hideFailure()
 {
     diagnoser_.cancel();
-    Label2->setToolTip(QString());
-    if (LblCausa->isHidden())
-        return;
     LblCausa->hide();
-    LblCausa->setToolTip(QString());
-    setFixedSize(kClientWidth, kClientHeight);
-    Panel1->resize(Panel1->width(), Panel1->height() - kCauseLineHeight);
+    LblSolucion->hide();
+    growBy(-failureHeight_);
+}
+
+// Moves everything under the status line down (or back up) and resizes the window to match.
+void TFrmDownloading::growBy(int height)
+{
+    if (height == 0)
+        return;
+    failureHeight_ += height;
+    setFixedSize(kClientWidth, kClientHeight + failureHeight_);
+    Panel1->resize(Panel1->width(), Panel1->height() + height);
     for (QWidget *below : std::initializer_list<QWidget *>{VistaProBar1, Bevel1, BtnPlay, BtnOpen, BtnCancelar})
-        below->move(below->x(), below->y() - kCauseLineHeight);
+        below->move(below->x(), below->y() + height);
 }
 
 void TFrmDownloading::BtnCancelarClick()

@@ -90,14 +90,17 @@ public:
 
     static constexpr int kClientWidth = 449;
     static constexpr int kClientHeight = 129;
-    static constexpr int kCauseLineHeight = 21;
+    // A failure's cause, and its fix under it, begin under the status line.
+    static constexpr int kFailureTop = 52;
+    static constexpr int kFailureGap = 4;
 
     QFrame *Panel1 = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label5 = nullptr;
     QLabel *Label2 = nullptr;
-    QLabel *LblCausa = nullptr; // the cause of a failure, on a line of its own under the status
+    QLabel *LblCausa = nullptr;    // the cause of a failure, wrapped on lines of its own under the status
+    QLabel *LblSolucion = nullptr; // what the user can do about it, under the cause
     TVistaProBar *VistaProBar1 = nullptr;
     QFrame *Bevel1 = nullptr;
     QPushButton *BtnPlay = nullptr;
@@ -132,6 +135,7 @@ private:
     void diagnoseError();
     void showFailure(const Diagnosis &diagnosis, const FixContext &context);
     void hideFailure();
+    void growBy(int height);
 
     // HTTP mode (source tag "XV").
     void startHttpTransfers();
@@ -148,4 +152,5 @@ private:
     DownloadJob job_;
     DirectDownload http_;
     FailureDiagnoser diagnoser_;
+    int failureHeight_ = 0; // what the failure's lines add to the window's height
 };

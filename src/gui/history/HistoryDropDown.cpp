@@ -6,6 +6,7 @@
 #include "history/HistoryStore.h"
 #include "history/Thumbnail.h"
 #include "platform/AtomicFile.h"
+#include "platform/PlainText.h"
 #include "settings/LanguageKeys.h"
 #include "sources/LinkRecognition.h"
 
@@ -78,8 +79,8 @@ void HistoryDropDown::showRows(const QList<Row> &rows)
         auto *item = new QListWidgetItem(displaySafeText(row.caption, row.caption.size()), list);
         item->setData(Qt::UserRole, row.videoId);
         item->setData(Qt::UserRole + 1, row.storedTitle);
-        item->setToolTip(u' ' + displaySafeText(row.storedTitle, 300) + QStringLiteral(" \n\n ")
-                         + CanonicalLink({VideoRef::kMainService, row.videoId}) + QStringLiteral(" \n"));
+        item->setToolTip(plainToolTip(u' ' + displaySafeText(row.storedTitle, 300) + QStringLiteral(" \n\n ")
+                                      + CanonicalLink({VideoRef::kMainService, row.videoId}) + QStringLiteral(" \n")));
         QPixmap picture = placeholder;
         QByteArray jpeg;
         const QString thumbnail = cachedThumbnailPath(folders_, row.videoId);

@@ -52,6 +52,7 @@ MessageAnswer showMessageBox(QWidget *parent, const MessageBoxRequest &request)
     else if (request.buttons == MessageButtons::YesNoCancel)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(toQtIcon(request.icon), request.caption, request.text, buttons, parent);
+    box.setTextFormat(Qt::PlainText); // the text may carry a tool's or a server's words
     if (request.topmost)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const int answer = box.exec();
@@ -77,6 +78,7 @@ void askMessageBox(QWidget *parent, const MessageBoxRequest &request, std::funct
                                                                          : QMessageBox::Ok,
                                 parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
     if (request.topmost)
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     const MessageButtons buttons = request.buttons;

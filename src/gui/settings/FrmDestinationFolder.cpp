@@ -2,6 +2,7 @@
 
 #include "platform/FolderPicker.h"
 #include "platform/MessageBoxes.h"
+#include "platform/PlainText.h"
 #include "platform/Shell.h"
 #include "settings/LanguageKeys.h"
 
@@ -39,6 +40,7 @@ TFrmDestinationFolder::TFrmDestinationFolder(const LanguageTexts &texts, const Q
     PnlDestino->setCursor(Qt::PointingHandCursor);
     LblDestino = new QLabel(PnlDestino);
     LblDestino->setObjectName(QStringLiteral("LblDestino"));
+    showAsPlainText(LblDestino);
     LblDestino->setGeometry(6, 1, 409 - 12, 21);
     LblDestino->setCursor(Qt::PointingHandCursor);
 
@@ -62,7 +64,7 @@ void TFrmDestinationFolder::showFolder(const QString &folder)
 {
     shownFolder_ = folderForDisplay(folder);
     LblDestino->setText(LblDestino->fontMetrics().elidedText(shownFolder_, Qt::ElideMiddle, LblDestino->width()));
-    LblDestino->setToolTip(shownFolder_);
+    LblDestino->setToolTip(plainToolTip(shownFolder_));
 }
 
 bool TFrmDestinationFolder::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "update/FrmActualizador.h"
 
+#include "platform/PlainText.h"
 #include "platform/Shell.h"
 #include "settings/LanguageKeys.h"
 
@@ -19,6 +20,7 @@ TFrmActualizador::TFrmActualizador(const LanguageTexts &texts, const UpdateCheck
     setModal(true);
 
     LblEstado = new QLabel(this);
+    showAsPlainText(LblEstado); // it carries the descriptor's version text and year
     LblEstado->setObjectName(QStringLiteral("LblEstado"));
     LblEstado->setGeometry(12, 12, 361, 44);
     LblEstado->setWordWrap(true);
@@ -70,7 +72,7 @@ void TFrmActualizador::checkFinished(const UpdateVerdict &verdict)
         LblEstado->setText(texts_.format(Key::FrmActualizador_LblEstado_Caption2,
                                          {productName_, verdict.year, verdict.versionText}));
         if (!verdict.downloadLink.isEmpty()) {
-            BtnDescargar->setToolTip(verdict.downloadLink);
+            BtnDescargar->setToolTip(plainToolTip(verdict.downloadLink));
             BtnDescargar->show();
             BtnDescargar->setDefault(true);
             BtnDescargar->setFocus();

@@ -48,21 +48,18 @@ TEST(AnalysisFailureCause, OfflineAnalysisShowsTheOfflineCause)
         window.show();
         window.runAnalysis(VideoRef{VideoRef::kMainService, u"TypicalVid1"_qs});
         const FrmVelloraUi &ui = window.ui();
-        ASSERT_TRUE(waitUntil([&] { return ui.LblMensaje->toolTip().contains(cause); }, 60000))
+        ASSERT_TRUE(waitUntil([&] { return ui.LblMensaje->text().contains(cause); }, 60000))
             << qPrintable(ui.LblMensaje->text());
 
-        EXPECT_TRUE(ui.LblMensaje->text().startsWith(headline)) << qPrintable(ui.LblMensaje->text());
-        EXPECT_EQ(ui.LblMensaje->toolTip(), headline + u'\n' + cause + u'\n' + fix);
-        // One line, elided to fit the label.
-        EXPECT_LE(ui.LblMensaje->fontMetrics().horizontalAdvance(ui.LblMensaje->text()), ui.LblMensaje->width());
-        EXPECT_FALSE(ui.LblMensaje->text().contains(u'\n'));
+        // Headline, cause and fix, each whole on a line of its own.
+        EXPECT_EQ(ui.LblMensaje->text(), headline + u'\n' + cause + u'\n' + fix);
         EXPECT_EQ(ui.displayTimer->interval(), 8000);
         EXPECT_TRUE(ui.PnlMsgs->isVisible());
 
         // A plain message afterwards is back to its own time and carries no cause.
         window.showMessage(u"plain"_qs, 1);
         EXPECT_EQ(ui.displayTimer->interval(), 4000);
-        EXPECT_TRUE(ui.LblMensaje->toolTip().isEmpty());
+        EXPECT_EQ(ui.LblMensaje->text(), u"plain"_qs);
     }
     setMessageBoxHandler({});
 }

@@ -2,6 +2,7 @@
 // page and the thumbnails, and the fake extractor behind the application's launcher name.
 #include "app/FrmVellora.h"
 #include "app/MainWindowBehaviour.h"
+#include "app/MessageStrip.h"
 
 #include "devsupport/LoopbackHttpServer.h"
 #include "download/FrmDownloading.h"
@@ -27,6 +28,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -160,14 +162,15 @@ TEST_F(MainWindow, TypedLinkIsAnalysedIntoVariants)
     EXPECT_EQ(labels.at(2), u" MP4 1080p FHD"_qs);
     EXPECT_EQ(labels.last(), u" 3GP 144p"_qs);
     EXPECT_EQ(window->ui().LblTituloVideo->text(), u" Fish & Chips"_qs);
-    const QString hint = window->ui().ImgThumbVideo->toolTip();
+    // The hint carries the page's words as written: escaped, never rendered.
+    const QString hint = QTextDocumentFragment::fromHtml(window->ui().ImgThumbVideo->toolTip()).toPlainText();
     EXPECT_TRUE(hint.startsWith(u" Fish & Chips \n\n "_qs)) << qPrintable(hint);
     EXPECT_TRUE(hint.contains(u"1:02:05"_qs));
     EXPECT_TRUE(hint.contains(u"1,234,567"_qs));
     EXPECT_TRUE(hint.contains(u"2019-05-03"_qs));
     EXPECT_FALSE(hint.contains(u"2019-05-03T"_qs));
-    EXPECT_TRUE(hint.endsWith(u"https://www.youtube.com/watch?v=TypicalVid1 \n"_qs));
-    EXPECT_EQ(window->ui().downloadProgressLine->toolTip(), hint);
+    EXPECT_TRUE(hint.endsWith(u"https://www.youtube.com/watch?v=TypicalVid1 "_qs));
+    EXPECT_EQ(window->ui().downloadProgressLine->toolTip(), window->ui().ImgThumbVideo->toolTip());
 
     // The thumbnail was fetched, fitted to 320 x 180 and cached.
     const QString cached = world.folders().thumbnailFolder + kVideo + u".jpg"_qs;
@@ -385,6 +388,52 @@ TEST_F(MainWindow, MessageStripSlidesInStaysAndSlidesOut)
     window->ui().BtnOcultar2->click();
     EXPECT_FALSE(window->ui().PnlMsgs->isVisible());
     EXPECT_EQ(window->ui().PnlMsgs->y(), parked);
+}
+
+// A failure's headline, cause and fix are never cut: whole on up to three lines, or the headline
+// with a "Details" link to the whole text. What a tool said shows as the characters it wrote.
+TEST_F(MainWindow, AFailureIsShownWholeInTheMessageStrip)
+{
+    auto window = openWindow();
+    const FrmVelloraUi &ui = window->ui();
+    const int clientHeight = ui.client->height();
+    const QString headline = u"No downloadable formats were found for this video."_qs;
+    const QString cause = u"Cause: <img src=\"/etc/vellora.png\"><b>no</b> answer."_qs;
+    const QString fix = u"Check your internet connection, then try again."_qs;
+    window->messageStrip().showWithCause(headline, MessageStrip::Warning, cause, fix);
+    EXPECT_EQ(ui.LblMensaje->text(), headline + u'\n' + cause + u'\n' + fix);
+    EXPECT_EQ(ui.LblMensaje->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(window->messageStrip().details().isEmpty());
+    EXPECT_FALSE(ui.LblDetalles->isVisibleTo(ui.PnlMsgs));
+    EXPECT_GE(ui.LblMensaje->height(), ui.LblMensaje->heightForWidth(ui.LblMensaje->width()));
+    EXPECT_LE(ui.LblMensaje->geometry().bottom(), ui.PnlMsgs->height());
+    ASSERT_TRUE(waitUntil([&] { return ui.displayTimer->isActive(); }, 5000));
+    EXPECT_EQ(ui.PnlMsgs->y() + ui.PnlMsgs->height(), clientHeight);
+
+    // A cause too long for three lines: the headline and the link to everything.
+    const QString longCause = u"Cause: "_qs + u"the extractor said something long "_qs.repeated(12);
+    window->messageStrip().showWithCause(headline, MessageStrip::Warning, longCause, fix);
+    EXPECT_EQ(ui.LblMensaje->text(), headline);
+    EXPECT_TRUE(ui.LblDetalles->isVisibleTo(ui.PnlMsgs));
+    EXPECT_EQ(window->messageStrip().details(), headline + u'\n' + longCause + u'\n' + fix);
+    EXPECT_LE(ui.LblDetalles->geometry().right(), ui.BtnOcultar2->x());
+    EXPECT_GE(ui.LblDetalles->x(), ui.LblMensaje->x() + ui.LblMensaje->fontMetrics().horizontalAdvance(headline));
+    QString shown;
+    setMessageBoxHandler([&shown](const MessageBoxRequest &request) {
+        shown = request.text;
+        return MessageAnswer::Ok;
+    });
+    Q_EMIT ui.LblDetalles->linkActivated(u"details"_qs);
+    setMessageBoxHandler({});
+    EXPECT_EQ(shown, window->messageStrip().details());
+    ASSERT_TRUE(waitUntil([&] { return ui.displayTimer->isActive(); }, 5000));
+    EXPECT_EQ(ui.PnlMsgs->y() + ui.PnlMsgs->height(), clientHeight);
+
+    // A plain message afterwards takes one line again, in place.
+    window->showMessage(u"plain"_qs, 1);
+    EXPECT_FALSE(ui.LblDetalles->isVisibleTo(ui.PnlMsgs));
+    EXPECT_EQ(ui.PnlMsgs->height(), 25);
+    EXPECT_EQ(ui.PnlMsgs->y() + ui.PnlMsgs->height(), clientHeight);
 }
 
 TEST_F(MainWindow, FirstStartCentresAndWritesSettings)

@@ -131,7 +131,7 @@ TEST_P(DownloadWindowHttpFailure, EndsInErrorWithNothingInTheFolder)
     EXPECT_EQ(downloadFolderEntries(), QStringList());
     if (!GetParam().cause.isEmpty()) {
         ASSERT_TRUE(waitUntil([this] { return !window->LblCausa->isHidden(); }, 5000));
-        EXPECT_TRUE(window->LblCausa->toolTip().startsWith(GetParam().cause)) << qPrintable(window->LblCausa->toolTip());
+        EXPECT_TRUE(window->LblCausa->text().startsWith(GetParam().cause)) << qPrintable(window->LblCausa->text());
     }
 }
 
