@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 
 #include "app/FrmVellora.h"
+#include "app/FrmVelloraUi.h"
 #include "widgets/Pictures.h"
 #include "settings/ProductInfo.h"
 #include "help/FrmAbout.h"
@@ -274,7 +275,8 @@ int screenshotsCommand(const QStringList &args)
                                                           [&window](const QString &key) { return window.text(key); });
         window.messageStrip().showWithCause(window.text(Key::MessagePanel_NoVideoResults), MessageStrip::Warning,
                                             offline.cause, offline.fix);
-        settle(500);
+        // The strip of three lines slides in for longer than a one-line one.
+        settleUntil([&window] { return window.ui().displayTimer->isActive(); }, 5000);
         saved &= save(window, out, QStringLiteral("4-message-cause") + suffix);
 
         window.ui().BtnHistorial->click();

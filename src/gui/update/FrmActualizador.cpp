@@ -72,7 +72,8 @@ void TFrmActualizador::checkFinished(const UpdateVerdict &verdict)
         LblEstado->setText(texts_.format(Key::FrmActualizador_LblEstado_Caption2,
                                          {productName_, verdict.year, verdict.versionText}));
         if (!verdict.downloadLink.isEmpty()) {
-            BtnDescargar->setToolTip(plainToolTip(verdict.downloadLink));
+            downloadLink_ = verdict.downloadLink;
+            BtnDescargar->setToolTip(plainToolTip(downloadLink_));
             BtnDescargar->show();
             BtnDescargar->setDefault(true);
             BtnDescargar->setFocus();
@@ -92,6 +93,6 @@ void TFrmActualizador::checkFinished(const UpdateVerdict &verdict)
 
 void TFrmActualizador::BtnDescargarClick()
 {
-    openWebAddress(BtnDescargar->toolTip());
+    openWebAddress(downloadLink_);
     accept();
 }

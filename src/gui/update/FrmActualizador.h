@@ -39,5 +39,6 @@ private:
     LanguageTexts texts_;
     QString productName_;
     QString productYear_;
+    QString downloadLink_; // the descriptor's, shown in the button's hint
     TUpdateCheck *check_ = nullptr;
 };

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -268,7 +269,8 @@ TEST_F(DownloadWindow, LayoutAndFirstPlaceAtTheMainWindowsLowerRight)
     const QRect mainPlace = main.geometry();
     EXPECT_EQ(w->pos(), QPoint(mainPlace.x() + mainPlace.width() - 449 - 31, mainPlace.y() + mainPlace.height() - 129 - 22));
     EXPECT_EQ(w->Label1->text(), QStringLiteral("Clip (360p).mp4"));
-    EXPECT_TRUE(w->Label1->toolTip().startsWith(QStringLiteral(" Clip (360p).mp4 \n\n ")));
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(w->Label1->toolTip()).toPlainText().startsWith(
+        QStringLiteral(" Clip (360p).mp4 \n\n ")));
 }
 
 TEST_F(DownloadWindow, RetargetMovesTheFileAndASecondFileGetsANumber)

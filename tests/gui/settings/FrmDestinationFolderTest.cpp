@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST_F(DownloadFolderDialog, ShowsTheDownloadFolderAtItsSizeWithItsTexts)
     EXPECT_EQ(dialog->BtnCancelar->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(dialog->PnlDestino->size(), QSize(409, 23));
     EXPECT_EQ(dialog->LblDestino->text(), folderForDisplay(current));
-    EXPECT_EQ(dialog->LblDestino->toolTip(), folderForDisplay(current));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(dialog->LblDestino->toolTip()).toPlainText(), folderForDisplay(current));
 }
 
 TEST_F(DownloadFolderDialog, ALongPathIsShortenedInTheMiddleAndShownWholeInItsHint)
@@ -88,7 +89,7 @@ TEST_F(DownloadFolderDialog, ALongPathIsShortenedInTheMiddleAndShownWholeInItsHi
     nextPick = deep;
     clickPathBar(Qt::LeftButton);
 
-    EXPECT_EQ(dialog->LblDestino->toolTip(), deep);
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(dialog->LblDestino->toolTip()).toPlainText(), deep);
     EXPECT_TRUE(dialog->LblDestino->text().contains(QChar(0x2026)));
     EXPECT_TRUE(dialog->LblDestino->text().endsWith(QStringLiteral("Downloads")));
     EXPECT_LE(dialog->LblDestino->fontMetrics().horizontalAdvance(dialog->LblDestino->text()), dialog->LblDestino->width());

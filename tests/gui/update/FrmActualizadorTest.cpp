@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,8 @@ TEST_F(UpdateDialog, ANewerVersionOffersItsDownloadPage)
     EXPECT_EQ(dialog->LblEstado->text(), QStringLiteral("Vellora 2026 version 20.1.2.0 is available."));
     ASSERT_TRUE(dialog->BtnDescargar->isVisible());
     EXPECT_TRUE(dialog->BtnDescargar->hasFocus());
-    EXPECT_EQ(dialog->BtnDescargar->toolTip(), QStringLiteral("https://vellora.example/get"));
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(dialog->BtnDescargar->toolTip()).toPlainText(),
+              QStringLiteral("https://vellora.example/get"));
 
     dialog->BtnDescargar->click();
 
