@@ -32,3 +32,20 @@ set(VELLORA_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/vellora)
 install(PROGRAMS ${VELLORA_APP_DIR}/veraved.e32 ${VELLORA_APP_DIR}/zedida.d32
         DESTINATION ${VELLORA_INSTALL_DIR})
 install(FILES ${VELLORA_LANGUAGE_FILES} DESTINATION ${VELLORA_INSTALL_DIR}/Languages)
+
+# The extractor's release-signing key, shipped armored in resources/keys, goes into the
+# application folder in the binary keyring form gpgv reads.
+set(VELLORA_SIGNING_KEY ${PROJECT_SOURCE_DIR}/resources/keys/yt-dlp-release-signing.asc)
+set(VELLORA_SIGNING_KEYRING ${VELLORA_APP_DIR}/yt-dlp-release-signing.gpg)
+find_program(VELLORA_GPG gpg REQUIRED)
+# gpg's home for the conversion: private, as gpg wants it, and apart from the builder's own keys.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gnupg-dearmor)
+file(CHMOD ${CMAKE_BINARY_DIR}/gnupg-dearmor DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+add_custom_command(OUTPUT ${VELLORA_SIGNING_KEYRING}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${VELLORA_SIGNING_KEYRING}
+  COMMAND ${VELLORA_GPG} --batch --quiet --homedir ${CMAKE_BINARY_DIR}/gnupg-dearmor
+          --output ${VELLORA_SIGNING_KEYRING} --dearmor ${VELLORA_SIGNING_KEY}
+  DEPENDS ${VELLORA_SIGNING_KEY}
+  COMMENT "Converting the release-signing key to a keyring")
+add_custom_target(vellora_signing_keyring ALL DEPENDS ${VELLORA_SIGNING_KEYRING})
+install(FILES ${VELLORA_SIGNING_KEYRING} DESTINATION ${VELLORA_INSTALL_DIR})

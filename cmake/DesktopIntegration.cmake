@@ -78,8 +78,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELLORA_HOMEPAGE})
 # The libraries' packages (Qt 6, libjpeg ...) as the linker sees them, and what the program needs
 # beside them: libcurl with its OpenSSL transport (opened on the first transfer, so the linker
 # does not see it; 7.85 brought the protocol lists the transfers set), the display plugins, its
-# two external tools and the opener of files and addresses.
+# two external tools, the opener of files and addresses, and what updates the managed tools:
+# gpgv checks the extractor's signature, libarchive unpacks the JavaScript runtime.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libssl3, qt6-qpa-plugins, yt-dlp, ffmpeg, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libssl3, qt6-qpa-plugins, yt-dlp, ffmpeg, xdg-utils, gpgv, libarchive13")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

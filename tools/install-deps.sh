@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   yt-dlp ffmpeg curl openssl python3
+  gpgv gnupg libarchive-dev
   librsvg2-bin desktop-file-utils appstream lintian dpkg-dev
 )
 

@@ -41,6 +41,7 @@ check_layout() {
   local app=${program%/*}
   for name in veraved.e32 zedida.d32; do [ -x "$app/$name" ] || fail "$name missing beside the program"; done
   for name in English Spanish; do [ -f "$app/Languages/$name.txt" ] || fail "$name.txt missing"; done
+  [ -s "$app/yt-dlp-release-signing.gpg" ] || fail "the release-signing keyring is missing beside the program"
   [ -f "$prefix/share/man/man1/vellora.1.gz" ] || fail "no manual page"
 
   local share=$prefix/share
@@ -97,7 +98,7 @@ deb=${debs[0]}
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "the maintainer is not $maintainer"
 [ "$(dpkg-deb -f "$deb" Homepage)" = "$homepage" ] || fail "the homepage is not $homepage"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 qt6-qpa-plugins libcurl4 libjpeg62-turbo libssl3 yt-dlp ffmpeg xdg-utils; do
+for package in libqt6widgets6 qt6-qpa-plugins libcurl4 libjpeg62-turbo libssl3 yt-dlp ffmpeg xdg-utils gpgv libarchive13; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
 

@@ -15,7 +15,10 @@
 #include "sources/LinkRecognition.h"
 #include "sources/SecondSitePage.h"
 #include "sources/WatchPage.h"
+#include "tools/ExtractorUpdate.h"
+#include "tools/RuntimeInstall.h"
 #include "tools/ToolDiscovery.h"
+#include "tools/ToolPlacement.h"
 #include "tools/ToolsFolder.h"
 #include "widgets/VistaProBarPainter.h"
 
@@ -61,7 +64,10 @@ int usage()
              "       vellora-tool screenshots OUTDIR\n"
              "       vellora-tool diagnose [--http-status N] < OUTPUT\n"
              "       vellora-tool progress [--two-stream] < LINES\n"
-             "       vellora-tool tools\n";
+             "       vellora-tool tools\n"
+             "       vellora-tool update-extractor [--api BASE] [--keyring FILE] [--into DIR] [--stall-timeout S]\n"
+             "       vellora-tool install-runtime [--api BASE] [--into DIR] [--stall-timeout S]\n"
+             "       vellora-tool revert-tool extractor|runtime [--into DIR]\n";
     return 2;
 }
 
@@ -347,6 +353,89 @@ int toolsCommand(const QStringList &args)
     return QCoreApplication::exec();
 }
 
+// Options of update-extractor and install-runtime: [--api BASE] [--keyring FILE] [--into DIR]
+// [--stall-timeout SECONDS]. Without --api the real release service, without --keyring the
+// shipped key, without --into the user's tools folder.
+std::optional<ToolUpdateOptions> toolUpdateOptions(const QStringList &args, bool takesKeyring)
+{
+    ToolUpdateOptions options;
+    for (qsizetype i = 0; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        const QString &option = args.at(i);
+        const QString &value = args.at(i + 1);
+        if (option == u"--api"_qs)
+            options.source = ReleaseSource::at(value);
+        else if (option == u"--keyring"_qs && takesKeyring)
+            options.keyring = value;
+        else if (option == u"--into"_qs)
+            options.folder = ToolsFolder(value);
+        else if (option == u"--stall-timeout"_qs && value.toInt() > 0)
+            options.stallTimeoutSeconds = value.toInt();
+        else
+            return std::nullopt;
+    }
+    return options;
+}
+
+// Runs the update in this program's event loop; the exit code is 0 on success, 1 on failure
+// with the failed step named on standard error.
+int runToolUpdate(ToolUpdate &update)
+{
+    update.OnProgress = nullptr;
+    update.OnEnd = [](ToolUpdate *sender, const ToolOutcome &outcome) {
+        if (outcome.ok()) {
+            out() << managedToolName(sender->tool()) << '\t' << outcome.version << '\t'
+                  << (outcome.upToDate ? "up-to-date" : "installed") << '\n';
+        } else {
+            err() << managedToolName(sender->tool()) << ": failed at " << toolFailureName(outcome.failure) << ": "
+                  << outcome.reason << '\n';
+        }
+        out().flush();
+        err().flush();
+        QCoreApplication::exit(outcome.ok() ? 0 : 1);
+    };
+    update.Start();
+    return QCoreApplication::exec();
+}
+
+int updateExtractorCommand(const QStringList &args)
+{
+    const std::optional<ToolUpdateOptions> options = toolUpdateOptions(args, true);
+    if (!options)
+        return usage();
+    ExtractorUpdate update(*options);
+    return runToolUpdate(update);
+}
+
+int installRuntimeCommand(const QStringList &args)
+{
+    const std::optional<ToolUpdateOptions> options = toolUpdateOptions(args, false);
+    if (!options)
+        return usage();
+    RuntimeInstall install(*options);
+    return runToolUpdate(install);
+}
+
+int revertToolCommand(const QStringList &args)
+{
+    if ((args.size() != 1 && args.size() != 3) || (args.size() == 3 && args.at(1) != u"--into"_qs))
+        return usage();
+    ManagedTool tool = ManagedTool::Extractor;
+    if (args.first() == managedToolName(ManagedTool::Runtime))
+        tool = ManagedTool::Runtime;
+    else if (args.first() != managedToolName(ManagedTool::Extractor))
+        return usage();
+    const ToolsFolder folder = args.size() == 3 ? ToolsFolder(args.at(2)) : ToolsFolder::forUser();
+    const ToolOutcome outcome = revertManagedTool(folder, tool);
+    if (!outcome.ok()) {
+        err() << args.first() << ": failed at " << toolFailureName(outcome.failure) << ": " << outcome.reason << '\n';
+        return 1;
+    }
+    out() << args.first() << '\t' << outcome.version << "\treverted\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -379,6 +468,9 @@ int main(int argc, char **argv)
         {QStringLiteral("diagnose"), diagnoseCommand},
         {QStringLiteral("progress"), progressCommand},
         {QStringLiteral("tools"), toolsCommand},
+        {QStringLiteral("update-extractor"), updateExtractorCommand},
+        {QStringLiteral("install-runtime"), installRuntimeCommand},
+        {QStringLiteral("revert-tool"), revertToolCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

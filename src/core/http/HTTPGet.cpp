@@ -52,6 +52,8 @@ struct Request {
     int connectTimeout = 30;
     int stallTimeout = 60;
     qint64 maxSize = 0;
+    std::function<bool(const char *, qint64)> bodySink;
+    std::function<bool(const QString &)> addressAllowed;
 
     std::atomic<bool> stop{false};
 
@@ -69,6 +71,7 @@ struct Request {
     bool result = false;
     long finalStatus = 0;
     QString errorText;
+    bool tooLarge = false;
     qint64 announcedSize = 0;
     QByteArray body;
 
@@ -126,6 +129,7 @@ public:
 private:
     static size_t onBody(char *data, size_t size, size_t count, void *self);
     static int onTransferInfo(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+    static int beforeRequest(void *self, char *, char *, int, int);
     bool beginBody();
     bool store(const char *data, qint64 length);
 
@@ -136,6 +140,7 @@ private:
     bool bodyStarted_ = false;
     bool refused_ = false;
     bool tooLong_ = false;
+    QString refusedAddress_;
     qint64 readed_ = 0;
     long status_ = 0;
     bool lengthKnown_ = false;
@@ -162,9 +167,10 @@ bool THTTPGetThread::beginBody()
     request_->announcedSize = lengthKnown_ ? qint64(length) : 0;
     if ((!lengthKnown_ && request_->binaryData) || (request_->maxSize > 0 && request_->announcedSize > request_->maxSize)) {
         refused_ = true;
+        tooLong_ = request_->maxSize > 0 && request_->announcedSize > request_->maxSize;
         return false;
     }
-    if (request_->toFile) {
+    if (request_->toFile && !request_->bodySink) {
         file_.setFileName(request_->fileName);
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             refused_ = true;
@@ -181,7 +187,10 @@ bool THTTPGetThread::store(const char *data, qint64 length)
         tooLong_ = true;
         return false;
     }
-    if (request_->toFile) {
+    if (request_->bodySink) {
+        if (!request_->bodySink(data, length))
+            return false;
+    } else if (request_->toFile) {
         if (file_.write(data, length) != length)
             return false;
     } else {
@@ -216,6 +225,18 @@ int THTTPGetThread::onTransferInfo(void *self, curl_off_t, curl_off_t, curl_off_
         return 1;
     request.flushIfDue(); // reports held back by batching reach the owner even when data pauses
     return 0;
+}
+
+int THTTPGetThread::beforeRequest(void *self, char *, char *, int, int)
+{
+    auto *worker = static_cast<THTTPGetThread *>(self);
+    char *address = nullptr;
+    worker->curlLibrary_->easy_getinfo(worker->curl_, CURLINFO_EFFECTIVE_URL, &address);
+    const QString next = QString::fromUtf8(address ? address : "");
+    const bool allowed = address && worker->request_->addressAllowed(next);
+    if (!allowed)
+        worker->refusedAddress_ = next;
+    return allowed ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
 void THTTPGetThread::execute()
@@ -261,6 +282,10 @@ void THTTPGetThread::execute()
         set(CURLOPT_NOPROGRESS, 0L);
         set(CURLOPT_XFERINFOFUNCTION, &THTTPGetThread::onTransferInfo);
         set(CURLOPT_XFERINFODATA, static_cast<void *>(this));
+        if (request.addressAllowed) {
+            set(CURLOPT_PREREQFUNCTION, &THTTPGetThread::beforeRequest);
+            set(CURLOPT_PREREQDATA, static_cast<void *>(this));
+        }
         if (!agent.isEmpty())
             set(CURLOPT_USERAGENT, agent.constData());
         if (!user.isEmpty() || !password.isEmpty()) {
@@ -301,8 +326,11 @@ void THTTPGetThread::execute()
     const bool complete = request.toFile ? (lengthKnown_ && readed_ == request.announcedSize) : readed_ > 0;
     request.result = transferred && stored && statusOk && complete && !request.stop;
     request.finalStatus = status_;
+    request.tooLarge = tooLong_;
     if (!curlLibrary_)
         request.errorText = CurlLibrary::loadError();
+    else if (!refusedAddress_.isEmpty())
+        request.errorText = QStringLiteral("the address %1 is not allowed").arg(refusedAddress_);
     else if (code != CURLE_OK && !request.stop)
         request.errorText = QString::fromUtf8(curlLibrary_->easy_strerror(code));
     else if (!stored && !request.stop)
@@ -356,6 +384,8 @@ void THTTPGet::start(bool toFile)
     request->connectTimeout = ConnectTimeout;
     request->stallTimeout = StallTimeout;
     request->maxSize = MaxSize;
+    request->bodySink = BodySink;
+    request->addressAllowed = AddressAllowed;
     request->owner = this;
     if (worker_.joinable())
         worker_.join(); // the previous transfer has reported its end and is leaving
@@ -396,6 +426,7 @@ void THTTPGet::deliver()
     result_ = request->result;
     lastStatus_ = int(request->finalStatus);
     lastError_ = request->errorText;
+    lastTooLarge_ = request->tooLarge;
     if (worker_.joinable())
         worker_.join(); // its last act was to post this report
     QPointer<THTTPGet> alive(this);

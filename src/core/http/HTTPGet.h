@@ -57,6 +57,13 @@ public:
     QString TrustedCertificates;
     // A body longer than this many bytes (announced or received) fails the request; 0: no limit.
     qint64 MaxSize = 0;
+    // When set, a file request hands its body to this sink instead of writing FileName: it runs
+    // on the worker thread for every piece in order, and returning false fails the request. What
+    // it touches belongs to the worker until the end report.
+    std::function<bool(const char *data, qint64 length)> BodySink;
+    // When set, every address the request goes to, each redirect included, must pass this test
+    // before anything is sent to it. It runs on the worker thread and must only read its copies.
+    std::function<bool(const QString &address)> AddressAllowed;
 
     std::function<void(THTTPGet *sender, qint64 totalSize, qint64 readed)> OnProgress;
     std::function<void(THTTPGet *sender, const QString &fileName, qint64 fileSize)> OnDoneFile;
@@ -73,6 +80,8 @@ public:
     // text (empty when the transfer itself went through), for telling the user why it failed.
     int LastStatus() const { return lastStatus_; }
     const QString &LastError() const { return lastError_; }
+    // Whether the last request failed because its body was longer than MaxSize.
+    bool LastTooLarge() const { return lastTooLarge_; }
 
 private:
     friend struct HTTPGetDetail::Request;
@@ -84,4 +93,5 @@ private:
     bool result_ = false;
     int lastStatus_ = 0;
     QString lastError_;
+    bool lastTooLarge_ = false;
 };

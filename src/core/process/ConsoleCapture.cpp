@@ -76,6 +76,11 @@ ConsoleCapture::~ConsoleCapture()
 
 bool ConsoleCapture::Start(const QString &commandLine)
 {
+    return Start(splitCommandLine(commandLine));
+}
+
+bool ConsoleCapture::Start(const QStringList &arguments)
+{
     Stop();
     output_.clear();
     errorTail_.clear();
@@ -100,7 +105,7 @@ bool ConsoleCapture::Start(const QString &commandLine)
     ::fcntl(outputPipe[0], F_SETFL, O_NONBLOCK);
     ::fcntl(errorPipe[0], F_SETFL, O_NONBLOCK);
     SpawnRequest request;
-    request.arguments = splitCommandLine(commandLine);
+    request.arguments = arguments;
     request.standardOutput = outputPipe[1];
     request.standardError = errorPipe[1];
     const SpawnedChild child = spawnChild(request);

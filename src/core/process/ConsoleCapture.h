@@ -31,6 +31,8 @@ public:
     // Starts the command line (split by the Windows convention, run without a shell). False when
     // the program cannot be started; StartError then holds the system's reason.
     bool Start(const QString &commandLine);
+    // The same with the program and its arguments given one by one.
+    bool Start(const QStringList &arguments);
     void Stop();
 
     bool IsRunning() const { return run_ != nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every address outside the application lives here: the link markers that recognise the two
 // video sites, their web hosts, the thumbnail host, the update server and the web pages the
@@ -23,6 +24,11 @@ struct SiteAddresses {
     // The product's own pages, opened from the Help menu and the About box.
     QString webSite = QStringLiteral("https://vellora.quenfield.com");
     QString fanPage = QStringLiteral("https://www.facebook.com/VelloraApp");
+    // The release service of the managed extractor and runtime, and the only hosts their files
+    // are fetched from (the service's web host and its release-asset hosts).
+    QString releaseApiBase = QStringLiteral("https://api.github.com");
+    QStringList releaseAssetHosts = {QStringLiteral("github.com"), QStringLiteral("objects.githubusercontent.com"),
+                                     QStringLiteral("release-assets.githubusercontent.com")};
 
     static const SiteAddresses &standard();
 };
