@@ -33,8 +33,9 @@ struct ToolUpdateOptions {
 // refuse one that is not newer than the version in use, download into a private staging folder,
 // verify, self-test and move into place keeping the former version as NAME.previous. Any
 // failure leaves the tools as they were and says which step failed and why. Progress and the
-// one end report come on the owner's thread. ExtractorUpdate and RuntimeInstall say what is
-// fetched and how it is checked.
+// one end report come on the owner's thread. Destroying an update stops it: its transfers and
+// children end, its staging folder goes and the tools stay as they were. ExtractorUpdate and
+// RuntimeInstall say what is fetched and how it is checked.
 class ToolUpdate : public QObject {
     Q_OBJECT
 public:
