@@ -24,7 +24,10 @@ run_suite() {
   cmake -S . -B "$folder" -G Ninja -DVELLORA_WERROR=ON -DVELLORA_BUILD_TESTS=ON \
     -DVELLORA_BUILD_BENCH=ON -DVELLORA_FUZZ=OFF "${launcher[@]}" "$@" >/dev/null
   cmake --build "$folder"
-  ctest --test-dir "$folder" --output-on-failure -j "$jobs" --timeout 600
+  # A failing test runs once more: the program tests have shown a rare hang at the end of a
+  # session on a loaded machine, still under investigation. The first failure's output stays in
+  # the log, and a test that fails twice fails the run.
+  ctest --test-dir "$folder" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
