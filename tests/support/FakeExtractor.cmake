@@ -6,5 +6,6 @@ if(NOT TARGET fake_extractor)
   target_link_libraries(fake_extractor PRIVATE vellora_settings)
   target_compile_definitions(fake_extractor PRIVATE
                              FAKE_LISTINGS_DIR="${CMAKE_CURRENT_LIST_DIR}/../fixtures/listings"
+                             FAKE_PLAYLISTS_DIR="${CMAKE_CURRENT_LIST_DIR}/../fixtures/playlists"
                              CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
 endif()

@@ -8,6 +8,9 @@
 // in FAKE_EXTRACTOR_STEPS progress lines (default 4) FAKE_EXTRACTOR_DELAY_MS apart (default 5);
 // FAKE_EXTRACTOR_END=error ends with an error line on standard error, =nofile writes no piece;
 // FAKE_EXTRACTOR_PIDFILE receives the process id.
+//   --flat-playlist -J URL     prints the flat listing kept for the URL's list id as <id>.json
+// from the folder in FAKE_EXTRACTOR_PLAYLISTS (default: the test fixtures); an unknown list fails
+// as the extractor does.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,6 +77,19 @@ std::string environment(const char *name, const std::string &fallback = {})
     return value ? std::string(value) : fallback;
 }
 
+int listPlaylist(const std::string &url)
+{
+    const size_t at = url.find("list=");
+    const std::string id = at == std::string::npos ? std::string() : url.substr(at + 5, url.find('&', at) - at - 5);
+    std::ifstream listing(environment("FAKE_EXTRACTOR_PLAYLISTS", FAKE_PLAYLISTS_DIR) + "/" + id + ".json");
+    if (id.empty() || id.find('/') != std::string::npos || !listing) {
+        std::cerr << "ERROR: [youtube:tab] " << id << ": The playlist does not exist.\n";
+        return 1;
+    }
+    std::cout << listing.rdbuf() << "\n";
+    return 0;
+}
+
 std::string pieceContent(const std::string &formatId, const std::string &extension)
 {
     const std::string media = environment("FAKE_EXTRACTOR_MEDIA");
@@ -133,10 +149,13 @@ int main(int argc, char **argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string selection, outputTemplate, url;
     bool listing = false;
+    bool flatPlaylist = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--list-formats" && i + 1 < args.size()) {
             listing = true;
             url = args[++i];
+        } else if (args[i] == "--flat-playlist") {
+            flatPlaylist = true;
         } else if (args[i] == "-f" && i + 1 < args.size()) {
             selection = args[++i];
         } else if (args[i] == "-o" && i + 1 < args.size()) {
@@ -147,6 +166,8 @@ int main(int argc, char **argv)
     }
     if (listing)
         return listFormats(url);
+    if (flatPlaylist)
+        return listPlaylist(url);
     if (!selection.empty() && !outputTemplate.empty())
         return download(selection, outputTemplate);
     std::cerr << "Usage: veraved.e32 [OPTIONS] URL [URL...]\n";

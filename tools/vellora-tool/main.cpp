@@ -10,9 +10,12 @@
 #include "settings/ConfigFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextLines.h"
+#include "playlist/PlaylistReader.h"
+#include "playlist/VariantPick.h"
 #include "process/ConsoleRuns.h"
 #include "settings/IniDocument.h"
 #include "sources/LinkRecognition.h"
+#include "sources/PlaylistLink.h"
 #include "sources/SecondSitePage.h"
 #include "sources/WatchPage.h"
 #include "tools/ExtractorUpdate.h"
@@ -67,7 +70,9 @@ int usage()
              "       vellora-tool tools\n"
              "       vellora-tool update-extractor [--api BASE] [--keyring FILE] [--into DIR] [--stall-timeout S]\n"
              "       vellora-tool install-runtime [--api BASE] [--into DIR] [--stall-timeout S]\n"
-             "       vellora-tool revert-tool extractor|runtime [--into DIR]\n";
+             "       vellora-tool revert-tool extractor|runtime [--into DIR]\n"
+             "       vellora-tool playlist < JSON\n"
+             "       vellora-tool pick-variant --variant LABEL [--locale ll-CC] < LISTING\n";
     return 2;
 }
 
@@ -305,6 +310,9 @@ int linkCommand(const QStringList &args)
         return usage();
     if (const auto ref = recognizeLink(args.first()))
         out() << ref->tag << '\t' << ref->id << '\t' << CanonicalLink(*ref) << '\n';
+    else if (const auto list = recognizePlaylistLink(args.first()))
+        out() << QString::fromUtf16(kPlaylistTag) << '\t' << *list << '\t'
+              << playlistLink(SiteAddresses::standard(), *list) << '\n';
     else
         out() << "none\n";
     return 0;
@@ -436,6 +444,48 @@ int revertToolCommand(const QStringList &args)
     return 0;
 }
 
+// Prints the list's title, then id, title and duration in seconds (-1: unknown) per entry.
+int playlistCommand(const QStringList &args)
+{
+    if (!args.isEmpty())
+        return usage();
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const std::optional<Playlist> playlist = readPlaylist(input.readAll());
+    if (!playlist) {
+        err() << "not a list's flat listing\n";
+        return 1;
+    }
+    out() << playlist->title << '\n';
+    for (const PlaylistEntry &entry : playlist->entries)
+        out() << entry.videoId << '\t' << entry.title << '\t' << entry.duration << '\n';
+    return 0;
+}
+
+// Prints the row a queue item with the chosen variant downloads, as the formats command does.
+int pickVariantCommand(const QStringList &args)
+{
+    QString label, locale;
+    for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
+        if (args.at(i) == u"--variant"_qs) label = args.at(i + 1);
+        else if (args.at(i) == u"--locale"_qs) locale = args.at(i + 1);
+        else return usage();
+    }
+    if (args.size() % 2 != 0 || catalogueLabel(label).isEmpty())
+        return usage();
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const QStringList lines = splitLines(QString::fromUtf8(input.readAll()));
+    const auto row = pickVariant(buildVariantRows(lines, u"VID"_qs, u"T"_qs, false, userLanguageCode(locale)), label);
+    if (row)
+        out() << row->label << '\t' << row->primarySelector << '\t' << row->secondarySelector << '\n';
+    else
+        out() << "none\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -471,6 +521,8 @@ int main(int argc, char **argv)
         {QStringLiteral("update-extractor"), updateExtractorCommand},
         {QStringLiteral("install-runtime"), installRuntimeCommand},
         {QStringLiteral("revert-tool"), revertToolCommand},
+        {QStringLiteral("playlist"), playlistCommand},
+        {QStringLiteral("pick-variant"), pickVariantCommand},
     };
     const auto command = commands.find(args.takeFirst());
     if (command == commands.end())

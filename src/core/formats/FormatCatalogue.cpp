@@ -171,3 +171,19 @@ QList<FormatEntry> buildVariantRows(const QStringList &lines, const QString &vid
                FormatEntry::FilmReel);
     return rows;
 }
+
+QStringList catalogueLabels()
+{
+    QStringList labels = {QStringLiteral(" MKV 4320p60 8K"), QStringLiteral(" MKV 4320p 8K")};
+    for (const Resolution &resolution : videoResolutions()) {
+        for (const Candidate &candidate : resolution.candidates) {
+            const QString label = QLatin1String(candidate.label);
+            if (!labels.contains(label))
+                labels.append(label);
+        }
+    }
+    for (const AudioVariant &variant : audioVariants())
+        labels.append(QLatin1String(variant.label));
+    labels.append(QStringLiteral(" 3GP 144p"));
+    return labels;
+}

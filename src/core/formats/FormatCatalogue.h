@@ -40,3 +40,7 @@ QString webmAudioSelector(const QStringList &lines, const QString &languageCode)
 // The catalogue's rows whose formats the listing offers, in the catalogue's order.
 QList<FormatEntry> buildVariantRows(const QStringList &lines, const QString &videoId, const QString &title,
                                     bool has4320p60, const QString &languageCode);
+
+// Every label of the catalogue once, from the largest picture down, then the audio variants and
+// 3GP; the 8K row is listed under both of its labels (" MKV 4320p60 8K" before " MKV 4320p 8K").
+QStringList catalogueLabels();

@@ -1,6 +1,7 @@
 #include "sources/DroppedLink.h"
 
 #include "sources/LinkRecognition.h"
+#include "sources/PlaylistLink.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -12,7 +13,7 @@ std::optional<QString> droppedLink(const QMimeData &dragged)
         link = dragged.urls().first().toString();
     else if (dragged.hasText())
         link = dragged.text();
-    if (link.isEmpty() || (!IsMainServiceLink(link) && !IsSecondSiteLink(link)))
+    if (link.isEmpty() || (!IsMainServiceLink(link) && !IsSecondSiteLink(link) && !recognizePlaylistLink(link)))
         return std::nullopt;
     return link;
 }

@@ -6,5 +6,6 @@
 
 class QMimeData;
 
-// The link a drag carries (its first URL, or its text) when it is a link of either site.
+// The link a drag carries (its first URL, or its text) when it is a link of either site or a
+// playlist link.
 std::optional<QString> droppedLink(const QMimeData &dragged);
