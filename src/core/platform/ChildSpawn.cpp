@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 extern char **environ;
@@ -161,8 +162,10 @@ void killProcessGroup(pid_t pid)
         ::kill(-pid, SIGKILL);
 }
 
-int reapChild(pid_t pid, bool wait)
+int reapChild(pid_t pid, bool wait, int *signal)
 {
+    if (signal)
+        *signal = 0;
     int status = 0;
     pid_t reaped;
     do {
@@ -174,9 +177,18 @@ int reapChild(pid_t pid, bool wait)
         return kChildGone;
     if (WIFEXITED(status))
         return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
+        if (signal)
+            *signal = WTERMSIG(status);
         return 128 + WTERMSIG(status);
+    }
     return kChildGone;
+}
+
+void reapInBackground(pid_t pid)
+{
+    if (pid > 0)
+        std::thread([pid] { reapChild(pid, true); }).detach();
 }
 
 bool waitReadable(int fd, int timeoutMs)

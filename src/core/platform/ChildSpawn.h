@@ -25,14 +25,22 @@ struct SpawnedChild {
 
 SpawnedChild spawnChild(const SpawnRequest &request);
 
-// Kills the child's whole process group.
+// Kills the child's whole process group. Only while the child is not yet collected: until then
+// it holds the group's id, which afterwards may name another group of the user's processes. So
+// a child is collected after this, also when it ended by itself, so that nothing it started
+// outlives it.
 void killProcessGroup(pid_t pid);
 
 // Collects the ended child; returns its exit code (128 + signal when killed), kChildRunning
 // when it has not ended yet and wait is false, or kChildGone when it was collected before.
+// With signal given, the signal that ended the child goes there, 0 when it exited by itself.
 inline constexpr int kChildRunning = -1;
 inline constexpr int kChildGone = -2;
-int reapChild(pid_t pid, bool wait);
+int reapChild(pid_t pid, bool wait, int *signal = nullptr);
+
+// Collects the child on a thread of its own whenever it ends: for a child that a kill did not
+// end in time, such as one stuck in a hung file system.
+void reapInBackground(pid_t pid);
 
 // Waits up to timeoutMs (negative: without limit) for the child to end, without collecting
 // it: on its process descriptor, or, without one, by looking every few milliseconds.

@@ -131,7 +131,7 @@ bool ConsoleCapture::Start(const QStringList &arguments)
     } else {
         run->endPoll.setInterval(kEndPollMs);
         connect(&run->endPoll, &QTimer::timeout, this, [this] {
-            if (run_ && reapChild(run_->pid, false) != kChildRunning)
+            if (run_ && waitChildEnd(SpawnedChild{run_->pid, -1, 0}, 0))
                 childEnded();
         });
         run->endPoll.start();
@@ -150,9 +150,10 @@ void ConsoleCapture::Stop()
     const pid_t pid = run_->pid;
     const bool ended = run_->ended;
     run_.reset();
+    if (ended)
+        return; // its group was ended when it was collected
     killProcessGroup(pid);
-    if (!ended)
-        reapChild(pid, true);
+    reapChild(pid, true);
 }
 
 QStringList ConsoleCapture::OutputLines() const
@@ -201,6 +202,9 @@ void ConsoleCapture::childEnded()
     run_->ended = true;
     run_->endWatch.reset();
     run_->endPoll.stop();
+    // Not collected yet, the child still holds its group's id: whatever it left running goes
+    // with the group now, and only then is the child collected.
+    killProcessGroup(run_->pid);
     exitCode_ = reapChild(run_->pid, true);
     // What the child wrote just before it ended may still be in the pipes.
     readOutput();
@@ -220,10 +224,7 @@ void ConsoleCapture::finish()
 {
     if (!run_)
         return;
-    const pid_t pid = run_->pid;
     run_.reset();
-    // Whatever the child left running with our pipes open goes with it.
-    killProcessGroup(pid);
     if (OnFinished)
         OnFinished(this);
 }

@@ -30,6 +30,9 @@ namespace {
 constexpr int kPieceSize = 1024;
 // How long the output of an ended child is still read while a grandchild keeps the pipe open.
 constexpr auto kDrainLimit = std::chrono::seconds(2);
+// How long a killed child is waited for before it is left to be collected in the background: a
+// child stuck in a hung file system outlasts even SIGKILL.
+constexpr int kKillGraceMs = 5000;
 // Events not yet handled by the owner before the worker waits for it to catch up, counted and
 // by the characters they carry; the reader in turn waits while the worker is behind.
 constexpr size_t kOutboxLimit = 1 << 16;
@@ -136,6 +139,7 @@ struct Run {
     bool deliveryPosted = false;
     bool finished = false;
     quint32 exitCode = 0;
+    int signal = 0;
     std::optional<EDosCommand> error;
 
     void post(std::vector<Event> &&events, bool last = false);
@@ -326,16 +330,15 @@ public:
             run_->endStatus = esError;
             run_->error = error;
         }
-        if (child_.pid > 0 && !childEnded_) {
-            killProcessGroup(child_.pid); // no child outlives a failed run
-            reapWithin(1000);
-        }
+        if (child_.pid > 0 && !childEnded_)
+            killAndCollect(); // no child outlives a failed run
         if (child_.pidFd >= 0)
             ::close(child_.pidFd);
         reader_.reset();
         std::vector<Event> none;
         std::lock_guard<std::mutex> exitLock(exitMutex_);
         run_->exitCode = exitCode_;
+        run_->signal = signal_;
         run_->post(std::move(none), true);
     }
 
@@ -441,8 +444,7 @@ private:
                 notice.push_back({Event::TerminateProcess, {}, otEntireLine, {}, 0});
                 run_->post(std::move(notice));
             }
-            killProcessGroup(child_.pid);
-            reapWithin(1000);
+            killAndCollect();
             std::lock_guard<std::mutex> exitLock(exitMutex_);
             exitCode_ = 0; // a killed child ends with exit code 0
         } else {
@@ -457,7 +459,8 @@ private:
     // grandchild still holding the pipe open is given up on after a short while.
     void drainOutput()
     {
-        const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+        // A child that outlasted its kill may hold the pipe open for good; only what is there is read.
+        const auto deadline = std::chrono::steady_clock::now() + (abandoned_ ? std::chrono::seconds(0) : kDrainLimit);
         while (!reader_->atEnd()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
@@ -556,25 +559,35 @@ private:
         flushPending();
     }
 
+    // The process descriptor turned readable: the child has ended but is not collected yet, so
+    // its group's id is still its own. The group is ended first, so that nothing the child
+    // started outlives the run, and the child is collected after that.
     void noteChildEnd()
     {
-        const int code = reapChild(child_.pid, false);
+        killProcessGroup(child_.pid);
+        collect(reapChild(child_.pid, true, &collectedSignal_));
+    }
+
+    void killAndCollect()
+    {
+        killProcessGroup(child_.pid);
+        waitReadable(child_.pidFd, kKillGraceMs);
+        collect(reapChild(child_.pid, false, &collectedSignal_));
+        if (!childEnded_) {
+            reapInBackground(child_.pid);
+            abandoned_ = true;
+            childEnded_ = true;
+        }
+    }
+
+    void collect(int code)
+    {
         if (code == kChildRunning)
             return;
         std::lock_guard<std::mutex> exitLock(exitMutex_);
         exitCode_ = quint32(qMax(code, 0));
+        signal_ = collectedSignal_;
         childEnded_ = true;
-    }
-
-    void reapWithin(int milliseconds)
-    {
-        waitReadable(child_.pidFd, milliseconds);
-        const int code = reapChild(child_.pid, false);
-        if (code != kChildRunning) {
-            std::lock_guard<std::mutex> exitLock(exitMutex_);
-            exitCode_ = quint32(qMax(code, 0));
-            childEnded_ = true;
-        }
     }
 
     std::shared_ptr<Run> run_;
@@ -586,8 +599,11 @@ private:
     int secondsSinceBeginning_ = 0;
     int secondsSinceLastOutput_ = 0;
     bool childEnded_ = false;
+    bool abandoned_ = false;
+    int collectedSignal_ = 0;
     std::mutex exitMutex_;
     quint32 exitCode_ = 0;
+    int signal_ = 0;
 };
 
 } // namespace DosCommandDetail
@@ -652,6 +668,7 @@ void TDosCommand::Execute()
     lines_.clear();
     linesCharacters_ = 0;
     exitCode_ = 0;
+    signal_ = 0;
     processInformation_ = {};
     endStatus_ = esStill_Active;
     run_ = run;
@@ -744,6 +761,7 @@ void TDosCommand::endReport(const std::shared_ptr<Run> &run)
     if (worker_.joinable())
         worker_.join();
     exitCode_ = run->exitCode;
+    signal_ = run->signal;
     endStatus_ = TEndStatus(run->endStatus.load());
     run_.reset();
     if (run->error) {

@@ -77,6 +77,8 @@ public:
     const QStringList &Lines() const { return lines_; }
     TEndStatus EndStatus() const;
     quint32 ExitCode() const { return exitCode_; }
+    // The signal that ended the child, read from its wait status; 0 when it exited by itself.
+    int TerminationSignal() const { return signal_; }
     bool IsRunning() const { return run_ != nullptr; }
     TProcessInformation ProcessInformation() const { return processInformation_; }
 
@@ -106,6 +108,7 @@ private:
     qsizetype linesCharacters_ = 0;
     TEndStatus endStatus_ = esNone;
     quint32 exitCode_ = 0;
+    int signal_ = 0;
     TProcessInformation processInformation_;
     CharDecoding onCharDecoding_;
     CharEncoding onCharEncoding_;

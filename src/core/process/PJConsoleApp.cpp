@@ -10,14 +10,16 @@
 namespace {
 
 // Unlocks the child's resources whatever leaves Execute, a handler's error included.
+// The child's group is ended before the child is collected, while the group's id is still its.
 class ChildGuard {
 public:
     explicit ChildGuard(SpawnedChild &child) : child_(child) {}
     bool leaveRunning = false;
+    bool collected = false;
 
     ~ChildGuard()
     {
-        if (child_.pid > 0 && !leaveRunning && reapChild(child_.pid, false) == kChildRunning) {
+        if (child_.pid > 0 && !leaveRunning && !collected) {
             killProcessGroup(child_.pid);
             reapChild(child_.pid, true);
         }
@@ -67,12 +69,11 @@ bool TPJCustomConsoleApp::Execute()
     bool result = waitLoop(child);
     const bool ownError = errorCode_ == kAppTimedOut || errorCode_ == kAppTerminated;
     if (ownError) {
-        if (KillTimedOutProcess)
-            killProcessGroup(child.pid);
-        else
-            guard.leaveRunning = true;
+        guard.leaveRunning = !KillTimedOutProcess;
     } else if (result) {
+        killProcessGroup(child.pid); // what the child left running ends with it
         const int code = reapChild(child.pid, true);
+        guard.collected = true;
         if (code < 0) {
             errorCode_ = quint32(ECHILD);
             errorMessage_ = systemErrorMessage(ECHILD);

@@ -315,4 +315,51 @@ TEST(DosCommand, EndedChildWhoseGrandchildHoldsThePipe)
     EXPECT_EQ(command.EndStatus(), esProcess);
 }
 
+// The group is ended while the child still holds its id, also when the child ends by itself,
+// so nothing it started outlives the run.
+TEST(DosCommand, WhatAChildStartedEndsWithIt)
+{
+    TestFolders world;
+    const QString pidFile = world.root() + u"grandchild.pid"_qs;
+    for (const QString &redirect : {QString(), u" > /dev/null 2>&1"_qs}) {
+        TDosCommand command;
+        Recorder recorder(command);
+        command.CommandLine = joinCommandLine(
+            {u"/bin/sh"_qs, u"-c"_qs, u"sleep 300"_qs + redirect + u" & echo $! > '"_qs + pidFile + u"'; echo done"_qs});
+        command.Execute();
+        ASSERT_TRUE(recorder.waitForEnd());
+        EXPECT_EQ(command.EndStatus(), esProcess);
+        EXPECT_EQ(command.ExitCode(), 0u);
+        const qint64 grandchild = readFile(pidFile).trimmed().toLongLong();
+        ASSERT_GT(grandchild, 0);
+        EXPECT_TRUE(waitUntil([grandchild] { return !processAlive(grandchild); }, 5000)) << qPrintable(redirect);
+    }
+}
+
+// How the child ended is read from its wait status: a signal is no exit code.
+TEST(DosCommand, TheSignalThatEndedTheChildIsReported)
+{
+    const struct {
+        QString script;
+        TEndStatus status;
+        quint32 exitCode;
+        int signal;
+    } cases[] = {
+        {u"exit 0"_qs, esProcess, 0, 0},
+        {u"exit 137"_qs, esProcess, 137, 0},
+        {u"kill -KILL $$"_qs, esProcess, 128 + SIGKILL, SIGKILL},
+        {u"kill -TERM $$"_qs, esProcess, 128 + SIGTERM, SIGTERM},
+    };
+    for (const auto &c : cases) {
+        TDosCommand command;
+        Recorder recorder(command);
+        command.CommandLine = joinCommandLine({u"/bin/sh"_qs, u"-c"_qs, c.script});
+        command.Execute();
+        ASSERT_TRUE(recorder.waitForEnd());
+        EXPECT_EQ(command.EndStatus(), c.status) << qPrintable(c.script);
+        EXPECT_EQ(command.ExitCode(), c.exitCode) << qPrintable(c.script);
+        EXPECT_EQ(command.TerminationSignal(), c.signal) << qPrintable(c.script);
+    }
+}
+
 } // namespace

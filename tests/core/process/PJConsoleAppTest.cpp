@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -138,6 +139,25 @@ TEST(PJConsoleApp, OutputCollectedThroughAPipe)
     app.OnWork = [&](TPJCustomConsoleApp *) { pipe.CopyToStream(stream); };
     EXPECT_TRUE(app.Execute(helper({u"bytes"_qs, u"10000"_qs}), QString()));
     EXPECT_EQ(collected, QByteArray(10000, 'x'));
+}
+
+TEST(PJConsoleApp, WhatAChildStartedEndsWithIt)
+{
+    TestFolders world;
+    const QString pidFile = world.root() + u"grandchild.pid"_qs;
+    TPJConsoleApp app;
+    ASSERT_TRUE(app.Execute(
+        joinCommandLine({u"/bin/sh"_qs, u"-c"_qs, u"sleep 300 > /dev/null 2>&1 & echo $! > '"_qs + pidFile + u"'"_qs}),
+        QString()));
+    EXPECT_EQ(app.ExitCode(), 0u);
+    const pid_t grandchild = pid_t(readFile(pidFile).trimmed().toInt());
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(waitUntil(
+        [grandchild] {
+            const QByteArray stat = readFile(u"/proc/%1/stat"_qs.arg(grandchild));
+            return ::kill(grandchild, 0) != 0 || stat.contains(") Z ");
+        },
+        5000));
 }
 
 TEST(PJPipe, ReadsWithoutBlockingAndRefusesClosedWrites)
