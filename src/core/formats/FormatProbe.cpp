@@ -9,7 +9,15 @@ QString formatIdOf(const QString &line)
     const qsizetype blank = line.indexOf(u' ');
     if (blank < 0)
         return {};
-    return trimControlAndBlank(line.left(blank));
+    const QString id = trimControlAndBlank(line.left(blank));
+    for (const QChar c : id) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+            || u == u'.' || u == u'_' || u == u'-';
+        if (!allowed)
+            return {};
+    }
+    return id;
 }
 
 bool isRuleLine(const QString &line)

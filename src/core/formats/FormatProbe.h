@@ -7,7 +7,9 @@
 
 // The extractor's format listing and the search in it.
 
-// Text before the first blank, trimmed; empty for a line without a blank.
+// Text before the first blank, trimmed; empty for a line without a blank, and for one whose id
+// holds anything but ASCII letters, digits, ".", "_" and "-": ids go into the extractor's
+// command line, where a quote or a backslash would split the arguments that follow anew.
 QString formatIdOf(const QString &line);
 
 // The table's rule: 22 hyphen-minus characters in a row anywhere in the line.

@@ -64,7 +64,9 @@ TEST(Catalogue, SearchOrderAndAudioChoices)
 TEST(Catalogue, LanguageTracks)
 {
     const QStringList lines = {u"140-0 m4a audio only [en] English"_qs, u"140-1 m4a audio only [es] Spanish"_qs,
-                               u"251-0 webm audio only [EN] English"_qs, u"251-1 webm audio only [es] Spanish"_qs};
+                               u"251-0 webm audio only [EN] English"_qs, u"251-1 webm audio only [es] Spanish"_qs,
+                               u"140-2\" m4a audio only [fr] French"_qs, u"251-2\\ webm audio only [fr] French"_qs,
+                               u"140-3\u00e9 m4a audio only [it] Italian"_qs};
     const struct {
         QString locale;
         QString m4a;
@@ -74,6 +76,8 @@ TEST(Catalogue, LanguageTracks)
         {u"en-US"_qs, u"140-0"_qs, u"251-0"_qs},
         {u"de-DE"_qs, u"140/m4a/bestaudio"_qs, u"251/bestaudio"_qs},
         {u"es"_qs, u"140/m4a/bestaudio"_qs, u"251/bestaudio"_qs}, // no hyphen, no code
+        {u"fr-FR"_qs, u"140/m4a/bestaudio"_qs, u"251/bestaudio"_qs}, // ids with a quote or a backslash
+        {u"it-IT"_qs, u"140/m4a/bestaudio"_qs, u"251/bestaudio"_qs}, // an id with a letter beyond ASCII
     };
     for (const auto &c : cases) {
         EXPECT_EQ(m4aAudioSelector(lines, userLanguageCode(c.locale)), c.m4a) << qPrintable(c.locale);

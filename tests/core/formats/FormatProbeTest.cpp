@@ -31,6 +31,9 @@ TEST(FindFormat, ExactIdsAndRules)
     for (const auto &c : cases)
         EXPECT_EQ(findFormat(listing, c.wanted), c.found) << qPrintable(c.wanted);
     EXPECT_EQ(formatIdOf(u"\t140-2 m4a"_qs), u"140-2"_qs);
+    for (const QString &unsafe : {u"140\"x m4a"_qs, u"140\\ m4a"_qs, u"14;0 m4a"_qs, u"140\u0301 m4a"_qs})
+        EXPECT_EQ(formatIdOf(unsafe), QString()) << qPrintable(unsafe);
+    EXPECT_EQ(formatIdOf(u"hls-1080p_a.B m3u8"_qs), u"hls-1080p_a.B"_qs);
     EXPECT_TRUE(isRuleLine(QString(22, u'-')));
     EXPECT_FALSE(isRuleLine(QString(21, u'-')));
 }
