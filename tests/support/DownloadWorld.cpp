@@ -50,6 +50,9 @@ QString DownloadWorld::mediaFolder()
                   video + QStringList{QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
                                       QStringLiteral("realtime"), QStringLiteral("-cpu-used"), QStringLiteral("8")});
         makePiece(base + QStringLiteral("251.webm"), audio + QStringList{QStringLiteral("-c:a"), QStringLiteral("libopus")});
+        // The lower Opus bitrates differ from 251 only in their bitrate.
+        QFile::copy(base + QStringLiteral("251.webm"), base + QStringLiteral("249.webm"));
+        QFile::copy(base + QStringLiteral("251.webm"), base + QStringLiteral("250.webm"));
         makePiece(base + QStringLiteral("18.mp4"), video + audio
                                                        + QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
                                                                      QStringLiteral("-c:a"), QStringLiteral("aac")});
@@ -78,6 +81,7 @@ void DownloadWorld::setExtractor(const ExtractorBehaviour &behaviour)
     body += "export FAKE_EXTRACTOR_STEPS=" + QByteArray::number(behaviour.steps) + "\n";
     body += "export FAKE_EXTRACTOR_DELAY_MS=" + QByteArray::number(behaviour.delayMs) + "\n";
     body += "export FAKE_EXTRACTOR_PIDFILE='" + behaviour.pidFile.toUtf8() + "'\n";
+    body += "export FAKE_EXTRACTOR_SPLIT_MS=" + QByteArray::number(behaviour.splitMs) + "\n";
     body += "exec \"" FAKE_EXTRACTOR "\" \"$@\"\n";
     writeScript(QStringLiteral("veraved.e32"), body);
 }

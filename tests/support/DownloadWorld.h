@@ -12,10 +12,11 @@
 // fake extractor (copying small real media pieces made with ffmpeg) and whose converter is the
 // real ffmpeg.
 struct ExtractorBehaviour {
-    QString end;          // "", "error" or "nofile"
+    QString end;          // "", "error", "nofile", "kill", "fixup" or "status"
     int steps = 4;
     int delayMs = 5;
     QString pidFile;
+    int splitMs = 0;      // the final "100%" line of each piece comes in two parts this far apart
 };
 
 class DownloadWorld {
@@ -34,10 +35,13 @@ public:
     void setConverter(int fileSizeLimitBlocks = 0);
     // A converter that writes an empty file and ends.
     void setEmptyConverter();
+    // A converter of its own: a shell script body.
+    void setConverterScript(const QByteArray &body) { writeScript(QStringLiteral("zedida.d32"), body); }
 
     DownloadJobPlaces places(const QString &videoId = QStringLiteral("TypicalVid1")) const;
 
-    // The small real media pieces by format id: 137.mp4, 140.m4a, 248.webm, 251.webm, 18.mp4.
+    // The small real media pieces by format id: 137.mp4, 140.m4a, 248.webm, 249.webm, 250.webm,
+    // 251.webm, 18.mp4.
     static QString mediaFolder();
 
 private:

@@ -6,8 +6,13 @@
 // and "failing" fails as the extractor does for a video that does not exist.
 // A download copies real media pieces from FAKE_EXTRACTOR_MEDIA (<format id>.<ext>) when set,
 // in FAKE_EXTRACTOR_STEPS progress lines (default 4) FAKE_EXTRACTOR_DELAY_MS apart (default 5);
-// FAKE_EXTRACTOR_END=error ends with an error line on standard error, =nofile writes no piece;
-// FAKE_EXTRACTOR_PIDFILE receives the process id.
+// FAKE_EXTRACTOR_END=error ends with an error line on standard error, =nofile writes no piece,
+// =kill ends the extractor with SIGKILL halfway through its first piece (as the out-of-memory
+// killer would), =fixup ends with a fix-up line that names the last piece's path, =status ends
+// with exit code 1 and no error line.
+// FAKE_EXTRACTOR_SPLIT_MS writes each piece's final "100%" line in two parts that many
+// milliseconds apart, as a pipe may deliver it. A piece that exists already is reported as
+// downloaded and kept. FAKE_EXTRACTOR_PIDFILE receives the process id.
 //   --flat-playlist -J URL     prints the flat listing kept for the URL's list id as <id>.json
 // from the folder in FAKE_EXTRACTOR_PLAYLISTS (default: the test fixtures); an unknown list fails
 // as the extractor does.
@@ -22,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -106,6 +113,8 @@ int download(const std::string &selection, const std::string &outputTemplate)
     const std::string end = environment("FAKE_EXTRACTOR_END");
     const int steps = std::max(1, std::atoi(environment("FAKE_EXTRACTOR_STEPS", "4").c_str()));
     const int delayMs = std::atoi(environment("FAKE_EXTRACTOR_DELAY_MS", "5").c_str());
+    const int splitMs = std::atoi(environment("FAKE_EXTRACTOR_SPLIT_MS", "0").c_str());
+    std::string lastPath;
     if (const std::string pidFile = environment("FAKE_EXTRACTOR_PIDFILE"); !pidFile.empty())
         std::ofstream(pidFile) << getpid() << "\n";
     std::stringstream streams(selection);
@@ -117,6 +126,12 @@ int download(const std::string &selection, const std::string &outputTemplate)
         replaceAll(path, "%(ext)s", extensionOf(formatId));
         const std::string content = pieceContent(formatId, extensionOf(formatId));
         const double mebibytes = double(content.size()) / 1048576.0;
+        lastPath = path;
+        struct stat existing {};
+        if (::stat(path.c_str(), &existing) == 0) {
+            std::cout << "[download] " << path << " has already been downloaded" << std::endl;
+            continue;
+        }
         std::cout << "[download] Destination: " << path << std::endl;
         std::ofstream piece;
         if (end != "nofile")
@@ -129,12 +144,23 @@ int download(const std::string &selection, const std::string &outputTemplate)
             std::printf("[download] %5.1f%% of   %.2fMiB at    1.00MiB/s ETA 00:%02d\n", 100.0 * double(step) / steps,
                         mebibytes, steps - step);
             std::fflush(stdout);
+            if (end == "kill" && step == steps / 2)
+                std::raise(SIGKILL);
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         }
         piece.close();
-        std::printf("[download] 100%% of   %.2fMiB in 00:00:01 at %.2fMiB/s\n", mebibytes, mebibytes);
+        std::printf("[download] 100%% of");
+        if (splitMs > 0) {
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::milliseconds(splitMs));
+        }
+        std::printf("   %.2fMiB in 00:00:01 at %.2fMiB/s\n", mebibytes, mebibytes);
         std::fflush(stdout);
     }
+    if (end == "fixup")
+        std::cout << "[FixupM4a] Correcting container of \"" << lastPath << "\"" << std::endl;
+    if (end == "status")
+        return 1;
     if (end == "error") {
         std::cerr << "ERROR: unable to download video data: HTTP Error 403: Forbidden" << std::endl;
         return 1;

@@ -13,6 +13,24 @@ namespace {
 
 const QString kMainService = QStringLiteral("YT");
 
+// A tool succeeded only when it ended by itself, normally, with exit code 0: one killed part-way
+// prints nothing more, so its last words may be the progress line of a truncated piece.
+bool exitedWell(const TDosCommand &tool)
+{
+    return tool.EndStatus() == esProcess && tool.TerminationSignal() == 0 && tool.ExitCode() == 0;
+}
+
+JobFailure failureOf(FailureSource source, const TDosCommand &tool)
+{
+    JobFailure failure;
+    failure.source = source;
+    // A tool the runner ended itself was stopped on purpose; only another's signal is news.
+    if (tool.EndStatus() == esProcess)
+        failure.signal = tool.TerminationSignal();
+    failure.exitCode = int(tool.ExitCode());
+    return failure;
+}
+
 } // namespace
 
 DownloadJob::DownloadJob(QObject *parent)
@@ -23,17 +41,23 @@ DownloadJob::DownloadJob(QObject *parent)
     extractor_->InputToOutput = false;
     extractor_->MaxTimeAfterBeginning = 0;
     extractor_->MaxTimeAfterLastOutput = 0;
+    // A line still being written is reported again once complete; only then does it count, so
+    // that a read boundary inside a final "100%" line never counts that line twice.
     extractor_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {
-        if (type == otEntireLine)
-            extractorOutput_.append(line.toUtf8() + '\n');
+        if (type != otEntireLine)
+            return;
+        extractorOutput_.append(line.toUtf8() + '\n');
         DCommNewLine(line);
     };
     extractor_->OnTerminated = [this](TDosCommand *) { extractorEnded(); };
     converter_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {
+        converterHeard_ = true;
         if (type == otEntireLine)
             converterOutput_.append(line.toUtf8() + '\n');
     };
     converter_->OnTerminated = [this](TDosCommand *) { converterEnded(); };
+    converterWatch_.setInterval(1000);
+    connect(&converterWatch_, &QTimer::timeout, this, &DownloadJob::watchConverter);
 }
 
 // Ending the job's owner ends its tools: the runners kill their children's process groups.
@@ -97,8 +121,8 @@ void DownloadJob::restart()
     canceled_ = false;
     failed_ = false;
     placed_ = false;
-    failureSource_ = FailureSource::None;
-    placementFailure_.clear();
+    failure_ = {};
+    pieces_.reset(places_.cacheFolder);
     extractorOutput_ = OutputTail();
     converterOutput_ = OutputTail();
     converterCommandLine_.clear();
@@ -152,12 +176,13 @@ void DownloadJob::transferEnded(bool failed)
         return;
     failed_ = failed_ || failed;
     if (failed)
-        failureSource_ = FailureSource::Transfer;
+        failure_.source = FailureSource::Transfer;
     complete();
 }
 
 void DownloadJob::DCommNewLine(const QString &line)
 {
+    pieces_.feed(line);
     const ProgressLineResult result = tracker_.feed(line);
     if (OnProgressLine)
         OnProgressLine(this, result);
@@ -167,18 +192,15 @@ void DownloadJob::extractorEnded()
 {
     if (state_ != DownloadJobState::Running && state_ != DownloadJobState::Canceling)
         return;
-    if (tracker_.endedWithError()) {
+    if (!canceled_ && (tracker_.endedWithError() || !exitedWell(*extractor_))) {
         failed_ = true;
-        failureSource_ = FailureSource::Extractor;
+        failure_ = failureOf(FailureSource::Extractor, *extractor_);
     }
     complete();
 }
 
 void DownloadJob::complete()
 {
-    const QString extension = fileExtension(request_.fileName);
-    if (request_.sourceTag == kMainService)
-        nameDownloadedPieces(places_.cacheFolder, extension);
     if (canceled_)
         return finish(DownloadOutcome::Canceled);
     if (failed_)
@@ -192,21 +214,23 @@ void DownloadJob::assemble()
     const QString videoPath = places_.cacheFolder + QStringLiteral("Video") + extension;
     const QString audioPath = places_.cacheFolder + QStringLiteral("Audio.mp4");
     const AssemblyKind kind = assemblyKind(extension, twoStream());
+    if (request_.sourceTag == kMainService)
+        pieces_.nameForAssembly(videoPath, twoStream() ? audioPath : QString());
     QDir().mkpath(request_.downloadFolder);
 
     if (kind == AssemblyKind::Copy) {
         if (fileSize(videoPath) <= 0) {
-            failureSource_ = FailureSource::Extractor; // it ended without leaving a usable piece
+            // Its transfer ended without leaving a usable piece.
+            failure_.source = request_.sourceTag == kMainService ? FailureSource::Extractor : FailureSource::Transfer;
             return finish(DownloadOutcome::Error);
         }
         // The job stays cancelable while the file is placed.
         jobFolder_ = makeJobFolder(request_.downloadFolder);
-        placementSource_ = FailureSource::Extractor;
         placement_->start(videoPath, request_.downloadFolder, fileBaseName(request_.fileName), extension, jobFolder_);
         return;
     }
     if (kind == AssemblyKind::Merge && (!QFileInfo(videoPath).isFile() || !QFileInfo(audioPath).isFile())) {
-        failureSource_ = FailureSource::Extractor;
+        failure_.source = FailureSource::Extractor;
         return finish(DownloadOutcome::Error);
     }
 
@@ -239,25 +263,53 @@ void DownloadJob::assemble()
             flacCommandLine(places_.converterPath, videoPath, conversion.flacSampleFormat, assemblyOutput_);
     converter_->CommandLine = converterCommandLine_;
     converter_->CurrentDir = places_.applicationFolder;
+    converterHeard_ = false;
+    converterStalled_ = false;
+    converterOutputSize_ = -1;
     try {
         converter_->Execute();
     } catch (const std::exception &) {
-        finish(DownloadOutcome::Error);
+        return finish(DownloadOutcome::Error);
     }
+    if (converterStallSeconds > 0) {
+        converterQuiet_.start();
+        converterWatch_.start();
+    }
+}
+
+// Cancel and close stay refused while the converter runs; a converter that shows no sign of
+// work for the stall limit is ended with its process group instead.
+void DownloadJob::watchConverter()
+{
+    if (state_ != DownloadJobState::Assembling || !converter_->IsRunning()) {
+        converterWatch_.stop();
+        return;
+    }
+    const qint64 size = fileSize(assemblyOutput_);
+    if (converterHeard_ || size != converterOutputSize_) {
+        converterHeard_ = false;
+        converterOutputSize_ = size;
+        converterQuiet_.start();
+        return;
+    }
+    if (converterQuiet_.elapsed() < qint64(converterStallSeconds) * 1000)
+        return;
+    converterWatch_.stop();
+    converterStalled_ = true;
+    converter_->Stop(); // its end report ends the job
 }
 
 void DownloadJob::converterEnded()
 {
+    converterWatch_.stop();
     if (state_ != DownloadJobState::Assembling)
         return;
     // A converter that was killed or reported a failure may have left a partial file behind.
-    const bool converted = converter_->EndStatus() == esProcess && converter_->ExitCode() == 0
-        && fileSize(assemblyOutput_) > 0;
-    if (!converted) {
-        failureSource_ = FailureSource::Converter;
+    if (!exitedWell(*converter_) || fileSize(assemblyOutput_) <= 0) {
+        failure_ = failureOf(FailureSource::Converter, *converter_);
+        failure_.stalled = converterStalled_;
         return finish(DownloadOutcome::Error);
     }
-    placementSource_ = FailureSource::Converter;
     placement_->start(assemblyOutput_, request_.downloadFolder, fileBaseName(request_.fileName),
                       fileExtension(finalPath_), jobFolder_);
 }
@@ -272,8 +324,9 @@ void DownloadJob::placementEnded(const FilePlacementResult &result)
         return finish(DownloadOutcome::Canceled);
     }
     if (result.path.isEmpty()) {
-        failureSource_ = placementSource_;
-        placementFailure_ = result.reason;
+        failure_ = {};
+        failure_.source = FailureSource::Placement;
+        failure_.systemReason = result.reason;
         return finish(DownloadOutcome::Error);
     }
     placed_ = true;
@@ -288,10 +341,11 @@ int DownloadJob::extractorExitCode() const
 
 QString DownloadJob::failureOutput() const
 {
-    switch (failureSource_) {
+    switch (failure_.source) {
     case FailureSource::Extractor: return QString::fromUtf8(extractorOutput_.bytes());
     case FailureSource::Converter: return QString::fromUtf8(converterOutput_.bytes());
     case FailureSource::None:
+    case FailureSource::Placement:
     case FailureSource::Transfer: break;
     }
     return {};
@@ -299,6 +353,7 @@ QString DownloadJob::failureOutput() const
 
 void DownloadJob::finish(DownloadOutcome outcome)
 {
+    converterWatch_.stop();
     removeJobFolder();
     cleanCache(places_.cacheFolder);
     outcome_ = outcome;

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "download/ConversionSettings.h"
+#include "download/ExtractorPieces.h"
 #include "download/ProgressLineTracker.h"
 #include "process/OutputTail.h"
 #include "process/ToolCommands.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -40,8 +43,19 @@ struct DownloadJobPlaces {
 enum class DownloadJobState { Idle, Running, Canceling, Assembling, Ended };
 enum class DownloadOutcome { None, Done, Canceled, Error };
 
-// Which part of a job that ended in error failed, for diagnosing it.
-enum class FailureSource { None, Extractor, Converter, Transfer };
+// Which step of a job that ended in error failed, for diagnosing it.
+enum class FailureSource { None, Extractor, Converter, Placement, Transfer };
+
+// How the failed step failed beyond what its tool printed, so that the cause the user reads
+// names that step: the signal that ended a tool, the converter's stall, or the system's reason
+// why placing the finished file failed.
+struct JobFailure {
+    FailureSource source = FailureSource::None;
+    int signal = 0;       // the signal that ended the failing tool by itself; 0 when none did
+    bool stalled = false; // the converter did nothing for the stall limit and was ended
+    int exitCode = 0;     // the failing tool's exit code
+    QString systemReason; // why placing the finished file failed ("File name too long")
+};
 
 // How the converter is used for the finished pieces; Copy needs no converter.
 enum class AssemblyKind { None, Copy, RewrapAudio, ConvertAudio, Merge };
@@ -83,12 +97,16 @@ public:
     QString extractorCommandLine() const;
     // The converter's command line of the last assembly; empty when none ran.
     const QString &converterCommandLine() const { return converterCommandLine_; }
-    // After an error: the part that failed, and the last 64 KiB of what its tool printed.
-    FailureSource failureSource() const { return failureSource_; }
+    // After an error: the step that failed, how, and the last 64 KiB of what its tool printed.
+    FailureSource failureSource() const { return failure_.source; }
+    const JobFailure &failure() const { return failure_; }
     QString failureOutput() const;
     int extractorExitCode() const;
-    // After a placement that failed: the system's reason ("File name too long").
-    const QString &placementFailure() const { return placementFailure_; }
+
+    // The converter is ended, and the job with it, once it has printed nothing and its output
+    // file has not grown for this long: a hung network share or a stuck input would otherwise
+    // hold the job, and every later one, for good.
+    int converterStallSeconds = 120;
 
     std::function<void(DownloadJob *)> OnStarted;
     std::function<void(DownloadJob *, const ProgressLineResult &)> OnProgressLine;
@@ -111,6 +129,7 @@ private:
     void assemble();
     void converterEnded();
     void placementEnded(const FilePlacementResult &result);
+    void watchConverter();
     void finish(DownloadOutcome outcome);
     void removeJobFolder();
 
@@ -126,9 +145,13 @@ private:
     bool canceled_ = false;
     bool failed_ = false;
     bool placed_ = false;
-    FailureSource failureSource_ = FailureSource::None;
-    FailureSource placementSource_ = FailureSource::None; // whose file a failed placement blames
-    QString placementFailure_;
+    JobFailure failure_;
+    ExtractorPieces pieces_;
+    QTimer converterWatch_;
+    QElapsedTimer converterQuiet_;
+    qint64 converterOutputSize_ = -1;
+    bool converterHeard_ = false;
+    bool converterStalled_ = false;
     OutputTail extractorOutput_;
     OutputTail converterOutput_;
     std::unique_ptr<TDosCommand> extractor_;

@@ -169,25 +169,6 @@ bool renameNoReplace(const QString &source, const QString &target)
     return true;
 }
 
-void nameDownloadedPieces(const QString &cacheFolder, const QString &finalExtension)
-{
-    const QString videoPath = cacheFolder + QStringLiteral("Video") + finalExtension;
-    const QString audioPath = cacheFolder + QStringLiteral("Audio.mp4");
-    const bool audioJob = isAudioExtension(finalExtension);
-    const QStringList entries = QDir(cacheFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &entry : entries) {
-        const QString extension = fileExtension(entry);
-        QString target;
-        if (entry.contains(QLatin1String("f251")) || extension == QLatin1String(".m4a"))
-            target = audioJob ? videoPath : audioPath;
-        else if (extension == QLatin1String(".mp4") || extension == QLatin1String(".webm")
-                 || extension == QLatin1String(".3gp"))
-            target = videoPath;
-        if (!target.isEmpty() && cacheFolder + entry != target)
-            renameNoReplace(cacheFolder + entry, target);
-    }
-}
-
 void cleanCache(const QString &cacheFolder)
 {
     if (cacheFolder.isEmpty() || !QFileInfo(cacheFolder).isDir())

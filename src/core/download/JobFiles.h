@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-// The files of a download job: the working names of the extractor's pieces, the cache clean-up,
-// the unique final name and the placement of a finished file that never replaces another.
+// The files of a download job: the cache clean-up, the unique final name and the placement of a
+// finished file that never replaces another.
 
 // folder + name + extension when no file exists there, otherwise folder + name + " (n)" +
 // extension for the smallest free n. The folder ends with "/".
@@ -20,11 +20,6 @@ qint64 fileSize(const QString &path);
 
 // True for the final extensions of audio jobs: ".mp3", ".ogg", ".flac", ".m4a".
 bool isAudioExtension(const QString &extension);
-
-// Gives the extractor's pieces in the cache folder their working names: "Video" + the final
-// extension, and "Audio.mp4" for the audio track of a video job. An existing working name is
-// never replaced.
-void nameDownloadedPieces(const QString &cacheFolder, const QString &finalExtension);
 
 // Deletes every file of the cache folder except "*.tmp" files; folders stay.
 void cleanCache(const QString &cacheFolder);

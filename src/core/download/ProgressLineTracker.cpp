@@ -123,5 +123,5 @@ ProgressLineResult ProgressLineTracker::feed(const QString &line)
 
 bool ProgressLineTracker::endedWithError() const
 {
-    return lastLine_.toUpper().contains(QLatin1String("ERROR"));
+    return lastLine_.startsWith(QLatin1String("ERROR:"));
 }

@@ -20,8 +20,9 @@ struct ProgressLineResult {
 
 // The extractor's "--newline" progress lines, read one at a time: the bar position, the
 // percentage and size texts, the move from the video part to the audio part of a two-stream job,
-// and, at the end, whether the run failed by its last line. Pure state, no window: the download
-// window and the command-line tool feed it alike.
+// and, at the end, whether the run failed by its last line. It is fed complete lines only: a
+// line still being written would count its final "100%" twice. Pure state, no window: the
+// download window and the command-line tool feed it alike.
 class ProgressLineTracker {
 public:
     // A new run; a two-stream job counts its video part first.
@@ -29,7 +30,8 @@ public:
 
     ProgressLineResult feed(const QString &line);
 
-    // The run's last line reports an error (compared after upper-casing).
+    // The run's last line is the extractor's error message: it begins with "ERROR:". A line that
+    // merely mentions an error, in a file name for instance, is none.
     bool endedWithError() const;
 
     int barPosition() const { return barPosition_; }

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 class DownloadJobs : public ::testing::Test {
@@ -299,6 +301,104 @@ TEST_F(DownloadJobs, AssemblyKindFollowsTheJobsShape)
     EXPECT_EQ(DownloadJob::assemblyKind(QStringLiteral(".3gp"), false), AssemblyKind::Copy);
     EXPECT_EQ(DownloadJob::assemblyKind(QStringLiteral(".m4a"), false), AssemblyKind::RewrapAudio);
     EXPECT_EQ(DownloadJob::assemblyKind(QStringLiteral(".ogg"), false), AssemblyKind::ConvertAudio);
+}
+
+TEST_F(DownloadJobs, ExtractorKilledHalfwayThroughAPieceFails)
+{
+    world.setExtractor({QStringLiteral("kill"), 8, 5});
+    EXPECT_EQ(run(request(QStringLiteral("Clip (360p).mp4"), QStringLiteral("18"))), DownloadOutcome::Error);
+    EXPECT_EQ(job.failure().source, FailureSource::Extractor);
+    EXPECT_EQ(job.failure().signal, SIGKILL);
+    EXPECT_TRUE(job.progress().lastLine().startsWith(QStringLiteral("[download]")));
+    EXPECT_TRUE(downloadFolderEntries().isEmpty());
+
+    EXPECT_EQ(run(request(QStringLiteral("Clip (1080p).mp4"), QStringLiteral("137"), QStringLiteral("140"))),
+              DownloadOutcome::Error);
+    EXPECT_TRUE(job.converterCommandLine().isEmpty());
+    EXPECT_TRUE(downloadFolderEntries().isEmpty());
+}
+
+// Success is a normal exit with status 0; error text is only a last line that begins with "ERROR:".
+TEST_F(DownloadJobs, OutcomeFollowsTheExitStatusAndTheErrorPrefix)
+{
+    const struct {
+        const char *end;
+        DownloadOutcome outcome;
+    } cases[] = {
+        {"", DownloadOutcome::Done},
+        {"status", DownloadOutcome::Error},  // exit code 1 after complete pieces, no error line
+        {"error", DownloadOutcome::Error},
+        {"fixup", DownloadOutcome::Done},    // the last line names a path in a folder called "Errors"
+    };
+    DownloadJobPlaces places = world.places();
+    places.cacheFolder = world.root() + QStringLiteral("Errors/");
+    for (const auto &c : cases) {
+        world.setExtractor({QString::fromUtf8(c.end)});
+        job.start(request(QStringLiteral("Clip (360p).mp4"), QStringLiteral("18")), places);
+        EXPECT_EQ(waitForEnd(), c.outcome) << c.end;
+        if (c.outcome == DownloadOutcome::Error) {
+            EXPECT_EQ(job.failure().source, FailureSource::Extractor) << c.end;
+        }
+    }
+    EXPECT_TRUE(job.progress().lastLine().contains(QStringLiteral("Errors")));
+}
+
+TEST_F(DownloadJobs, MkvJobWithLowerOpusBitrateIsMerged)
+{
+    for (const QString &audio : {QStringLiteral("249"), QStringLiteral("250")}) {
+        ASSERT_EQ(run(request(QStringLiteral("Clip (1080p).mkv"), QStringLiteral("248"), audio)), DownloadOutcome::Done)
+            << qPrintable(audio);
+        EXPECT_EQ(streamKinds(job.finalPath()), texts({"video", "audio"}));
+    }
+}
+
+TEST_F(DownloadJobs, FinalLineSplitByAReadBoundaryCountsOnce)
+{
+    world.setExtractor({{}, 4, 5, {}, 300});
+    int partChanges = 0;
+    int completings = 0;
+    bool audioCounted = false;
+    bool completingBeforeAudio = false;
+    job.OnProgressLine = [&](DownloadJob *, const ProgressLineResult &result) {
+        partChanges += result.partChanged ? 1 : 0;
+        if (result.part == ProgressPart::Audio && result.displayed && result.percentText != QLatin1String("100"))
+            audioCounted = true;
+        if (result.completingStarted) {
+            ++completings;
+            completingBeforeAudio = completingBeforeAudio || !audioCounted;
+        }
+    };
+    EXPECT_EQ(run(request(QStringLiteral("Clip (1080p).mp4"), QStringLiteral("137"), QStringLiteral("140"))),
+              DownloadOutcome::Done);
+    EXPECT_EQ(partChanges, 1);
+    EXPECT_EQ(completings, 1);
+    EXPECT_FALSE(completingBeforeAudio);
+}
+
+TEST_F(DownloadJobs, SilentConverterIsEndedAfterTheStallLimit)
+{
+    const QString marker = QStringLiteral("sleep 6%1").arg(::getpid() % 100000);
+    world.setConverterScript(marker.toUtf8() + " &\nwait\n");
+    job.converterStallSeconds = 2;
+    job.start(request(QStringLiteral("Clip (192k).mp3"), QStringLiteral("140")), world.places());
+    ASSERT_TRUE(waitUntil([this] { return job.state() != DownloadJobState::Running; }, 60000));
+    ASSERT_EQ(job.state(), DownloadJobState::Assembling);
+    job.cancel(); // refused while the converter runs
+    EXPECT_EQ(job.state(), DownloadJobState::Assembling);
+    EXPECT_EQ(waitForEnd(), DownloadOutcome::Error);
+    EXPECT_EQ(job.failure().source, FailureSource::Converter);
+    EXPECT_TRUE(job.failure().stalled);
+    EXPECT_TRUE(downloadFolderEntries().isEmpty());
+    EXPECT_TRUE(waitUntil([&marker] { return processesMentioning(marker).isEmpty(); }));
+}
+
+TEST_F(DownloadJobs, ConverterWhoseFileGrowsIsNotStalled)
+{
+    world.setConverterScript("for last; do :; done\n"
+                             "for i in 1 2 3 4 5 6 7 8; do printf x >> \"$last\"; sleep 0.5; done\n");
+    job.converterStallSeconds = 2;
+    EXPECT_EQ(run(request(QStringLiteral("Clip (192k).mp3"), QStringLiteral("140"))), DownloadOutcome::Done);
+    EXPECT_EQ(readFile(job.finalPath()), "xxxxxxxx");
 }
 
 } // namespace

@@ -77,13 +77,6 @@ TEST(JobFiles, FileSizeIsMinusOneWithoutAFile)
     EXPECT_EQ(fileSize(world.root() + QStringLiteral("three")), 3);
 }
 
-struct NamingCase {
-    const char *name;
-    const char *finalExtension;
-    std::vector<const char *> pieces;
-    std::vector<const char *> expected;
-};
-
 QStringList listOf(const std::vector<const char *> &items)
 {
     QStringList list;
@@ -91,34 +84,6 @@ QStringList listOf(const std::vector<const char *> &items)
         list << QString::fromUtf8(item);
     return list;
 }
-
-class PieceNaming : public ::testing::TestWithParam<NamingCase> {};
-
-TEST_P(PieceNaming, PiecesGetTheirWorkingNames)
-{
-    TestFolders world;
-    const QString cache = world.folders().cacheFolder;
-    for (const QString &piece : listOf(GetParam().pieces))
-        writeFile(cache + piece, piece.toUtf8());
-    nameDownloadedPieces(cache, QString::fromUtf8(GetParam().finalExtension));
-    QStringList found = QDir(cache).entryList(QDir::Files);
-    found.sort();
-    EXPECT_EQ(found, listOf(GetParam().expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, PieceNaming,
-    ::testing::Values(
-        NamingCase{"Mp4VideoAndM4aAudio", ".mp4", {"media-019.f137.mp4", "media-019.f140.m4a"}, {"Audio.mp4", "Video.mp4"}},
-        NamingCase{"WebmVideoAndOpusAudioForMkv", ".mkv", {"media-019.f248.webm", "media-019.f251.webm"},
-                   {"Audio.mp4", "Video.mkv"}},
-        NamingCase{"AudioPieceOfAnMp3JobBecomesTheVideoPath", ".mp3", {"media-019.f140.m4a"}, {"Video.mp3"}},
-        NamingCase{"WebmFallbackOfAnM4aJob", ".m4a", {"media-019.f251.webm"}, {"Video.m4a"}},
-        NamingCase{"MuxedThreeGp", ".3gp", {"media-019.f17.3gp"}, {"Video.3gp"}},
-        NamingCase{"UnexpectedExtensionStays", ".mp4", {"media-019.f137.flv", "keep.tmp"}, {"keep.tmp", "media-019.f137.flv"}},
-        NamingCase{"ExistingWorkingNameIsNotReplaced", ".mp4", {"Video.mp4", "media-019.f18.mp4"},
-                   {"Video.mp4", "media-019.f18.mp4"}}),
-    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST(JobFiles, CacheCleanUpKeepsTmpFilesAndFolders)
 {
