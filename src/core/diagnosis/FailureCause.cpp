@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::array<std::pair<FailureCause, const char16_t *>, 16> kKeys = {{
+const std::array<std::pair<FailureCause, const char16_t *>, 20> kKeys = {{
     {FailureCause::Offline, u"offline"},
     {FailureCause::Forbidden, u"forbidden"},
     {FailureCause::NotFound, u"not-found"},
@@ -21,6 +21,10 @@ const std::array<std::pair<FailureCause, const char16_t *>, 16> kKeys = {{
     {FailureCause::DiskFull, u"disk-full"},
     {FailureCause::PermissionDenied, u"permission-denied"},
     {FailureCause::ConverterFailed, u"converter-failed"},
+    {FailureCause::ExtractorKilled, u"extractor-killed"},
+    {FailureCause::ConverterKilled, u"converter-killed"},
+    {FailureCause::ConverterStalled, u"converter-stalled"},
+    {FailureCause::PlacementFailed, u"placement-failed"},
     {FailureCause::Unknown, u"unknown"},
 }};
 

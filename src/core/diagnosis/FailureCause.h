@@ -21,6 +21,10 @@ enum class FailureCause {
     DiskFull,
     PermissionDenied,
     ConverterFailed,    // the converter ended without a usable file
+    ExtractorKilled,    // a signal ended the extractor
+    ConverterKilled,    // a signal ended the converter
+    ConverterStalled,   // the converter showed no sign of work for too long and was ended
+    PlacementFailed,    // the finished file could not be given its place in the download folder
     Unknown,
 };
 

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cstring>
+
 namespace {
 
 // One row per way of failing: the stable parts of the messages that name it. Rows are tried in
@@ -139,6 +141,15 @@ QString shortened(const QString &text)
     return text.size() <= kLastLineLimit ? text : text.left(kLastLineLimit - 1) + QChar(0x2026);
 }
 
+// A full disk and a refused write keep their causes; anything else is the given step's failure.
+Diagnosis diagnoseStepFailure(const QString &text, FailureCause stepCause)
+{
+    Diagnosis diagnosis = diagnoseFailure(text);
+    if (diagnosis.cause != FailureCause::DiskFull && diagnosis.cause != FailureCause::PermissionDenied)
+        diagnosis.cause = stepCause;
+    return diagnosis;
+}
+
 } // namespace
 
 Diagnosis diagnoseFailure(const QString &output, int httpStatus)
@@ -196,8 +207,21 @@ Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode)
 
 Diagnosis diagnoseConverterFailure(const QString &output)
 {
-    Diagnosis diagnosis = diagnoseFailure(output);
-    if (diagnosis.cause != FailureCause::DiskFull && diagnosis.cause != FailureCause::PermissionDenied)
-        diagnosis.cause = FailureCause::ConverterFailed;
+    return diagnoseStepFailure(output, FailureCause::ConverterFailed);
+}
+
+Diagnosis diagnoseKilledTool(FailureCause cause, int signal)
+{
+    Diagnosis diagnosis;
+    diagnosis.cause = cause;
+    diagnosis.signal = signal;
+    const char *name = ::sigabbrev_np(signal);
+    diagnosis.lastLine = name ? QStringLiteral("%1 (SIG%2)").arg(signal).arg(QLatin1StringView(name))
+                              : QString::number(signal);
     return diagnosis;
+}
+
+Diagnosis diagnosePlacementFailure(const QString &systemReason)
+{
+    return diagnoseStepFailure(systemReason, FailureCause::PlacementFailed);
 }

@@ -8,8 +8,10 @@
 struct Diagnosis {
     FailureCause cause = FailureCause::Unknown;
     // The run's own last words: its decisive error message without the extractor's appeal to
-    // report the issue, or else its last line; shortened to kLastLineLimit characters.
+    // report the issue, or else its last line; shortened to kLastLineLimit characters. For a
+    // tool ended by a signal, the signal; for a failed placement, the system's reason.
     QString lastLine;
+    int signal = 0; // the signal that ended the failed tool, 0 when none did
 };
 
 inline constexpr int kLastLineLimit = 300;
@@ -32,3 +34,11 @@ Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode);
 // The same for a converter run that left no usable file: whatever names no cause of its own is
 // the converter's failure.
 Diagnosis diagnoseConverterFailure(const QString &output);
+
+// A tool (cause ExtractorKilled or ConverterKilled) that a signal ended: its last words are the
+// signal's number and name, "9 (SIGKILL)".
+Diagnosis diagnoseKilledTool(FailureCause cause, int signal);
+
+// Placing the finished file failed for the system's reason ("File name too long"); a full disk
+// and a refused write keep causes of their own.
+Diagnosis diagnosePlacementFailure(const QString &systemReason);

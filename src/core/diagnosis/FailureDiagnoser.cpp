@@ -92,6 +92,12 @@ void FailureDiagnoser::diagnoseConverterRun(const QString &output)
     report(diagnoseConverterFailure(output), {});
 }
 
+void FailureDiagnoser::diagnoseKnown(const Diagnosis &diagnosis)
+{
+    cancel();
+    report(diagnosis, {});
+}
+
 void FailureDiagnoser::cancel()
 {
     followUp_.reset(); // stops the run and waits for its worker

@@ -49,6 +49,9 @@ public:
     void diagnoseDirectDownload(int httpStatus, const QString &errorText);
     // A converter run that left no usable file.
     void diagnoseConverterRun(const QString &output);
+    // A failure whose cause needs no tool output read: a tool ended by a signal, a stalled
+    // converter, a failed placement. Only a failure of the extractor itself is run again.
+    void diagnoseKnown(const Diagnosis &diagnosis);
 
     // Forgets a pending follow-up; its diagnosis is never reported.
     void cancel();

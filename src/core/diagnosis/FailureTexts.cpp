@@ -4,6 +4,8 @@
 #include "settings/LanguageKeys.h"
 #include "settings/TextTemplate.h"
 
+#include <csignal>
+
 namespace {
 
 struct CauseKeys {
@@ -33,6 +35,12 @@ CauseKeys keysOf(FailureCause cause)
                                              Key::Str_FailureFix_PermissionDenied};
     case FailureCause::ConverterFailed: return {Key::Str_FailureCause_ConverterFailed,
                                             Key::Str_FailureFix_ConverterFailed};
+    case FailureCause::ExtractorKilled: return {Key::Str_FailureCause_ExtractorKilled, Key::Str_FailureFix_Killed};
+    case FailureCause::ConverterKilled: return {Key::Str_FailureCause_ConverterKilled, Key::Str_FailureFix_Killed};
+    case FailureCause::ConverterStalled: return {Key::Str_FailureCause_ConverterStalled,
+                                             Key::Str_FailureFix_ConverterStalled};
+    case FailureCause::PlacementFailed: return {Key::Str_FailureCause_PlacementFailed,
+                                            Key::Str_FailureFix_PlacementFailed};
     case FailureCause::Unknown: break;
     }
     return {Key::Str_FailureCause_Unknown, Key::Str_FailureFix_Unknown};
@@ -55,7 +63,15 @@ FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &
     // A run that said nothing at all leaves nothing to show as its cause.
     if (diagnosis.cause == FailureCause::Unknown && diagnosis.lastLine.isEmpty())
         return explanation;
-    explanation.cause = formatTemplate(text(keys.cause), {diagnosis.lastLine});
+    QString causeKey = keys.cause;
+    // The out-of-memory killer ends its victims with SIGKILL.
+    if (diagnosis.signal == SIGKILL && diagnosis.cause == FailureCause::ExtractorKilled)
+        causeKey = Key::Str_FailureCause_ExtractorKilledMemory;
+    else if (diagnosis.signal == SIGKILL && diagnosis.cause == FailureCause::ConverterKilled)
+        causeKey = Key::Str_FailureCause_ConverterKilledMemory;
+    else if (diagnosis.cause == FailureCause::ConverterFailed && !diagnosis.lastLine.isEmpty())
+        causeKey = Key::Str_FailureCause_ConverterFailedWhy;
+    explanation.cause = formatTemplate(text(causeKey), {diagnosis.lastLine});
     if (diagnosis.cause == FailureCause::JsRuntimeMissing && !context.javaScriptRuntime.isEmpty())
         explanation.fix =
             formatTemplate(text(Key::Str_FailureFix_JsRuntimeUnused), {context.javaScriptRuntime, version});

@@ -204,7 +204,18 @@
     KEY(MessagePanel_RuntimeMissing, 0) \
     KEY(FrmAbout_ToolsInUse, 0) \
     /* The message strip */ \
-    KEY(MessagePanel_Details, 0)
+    KEY(MessagePanel_Details, 0) \
+    /* The step of a download that failed */ \
+    KEY(Str_FailureCause_ExtractorKilled, 1) \
+    KEY(Str_FailureCause_ExtractorKilledMemory, 1) \
+    KEY(Str_FailureCause_ConverterKilled, 1) \
+    KEY(Str_FailureCause_ConverterKilledMemory, 1) \
+    KEY(Str_FailureCause_ConverterFailedWhy, 1) \
+    KEY(Str_FailureCause_ConverterStalled, 1) \
+    KEY(Str_FailureCause_PlacementFailed, 1) \
+    KEY(Str_FailureFix_Killed, 0) \
+    KEY(Str_FailureFix_ConverterStalled, 0) \
+    KEY(Str_FailureFix_PlacementFailed, 0)
 
 struct LanguageKey {
     QString name;

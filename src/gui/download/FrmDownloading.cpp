@@ -447,8 +447,15 @@ void TFrmDownloading::diagnoseError()
     diagnoser_.OnDiagnosed = [this](const Diagnosis &diagnosis, const FixContext &context) {
         showFailure(diagnosis, context);
     };
-    switch (job_.failureSource()) {
+    // The cause comes from the step that failed; only an extractor that failed by itself is
+    // run again to hear more.
+    const JobFailure &failure = job_.failure();
+    switch (failure.source) {
     case FailureSource::Extractor: {
+        if (failure.signal != 0) {
+            diagnoser_.diagnoseKnown(diagnoseKilledTool(FailureCause::ExtractorKilled, failure.signal));
+            break;
+        }
         QString selection = start_.videoSource;
         if (!start_.audioSource.isEmpty())
             selection += u',' + start_.audioSource;
@@ -457,7 +464,15 @@ void TFrmDownloading::diagnoseError()
         break;
     }
     case FailureSource::Converter:
-        diagnoser_.diagnoseConverterRun(job_.failureOutput());
+        if (failure.stalled)
+            diagnoser_.diagnoseKnown({FailureCause::ConverterStalled, QString::number(job_.converterStallSeconds)});
+        else if (failure.signal != 0)
+            diagnoser_.diagnoseKnown(diagnoseKilledTool(FailureCause::ConverterKilled, failure.signal));
+        else
+            diagnoser_.diagnoseConverterRun(job_.failureOutput());
+        break;
+    case FailureSource::Placement:
+        diagnoser_.diagnoseKnown(diagnosePlacementFailure(failure.systemReason));
         break;
     case FailureSource::Transfer:
         diagnoser_.diagnoseDirectDownload(http_.FailureStatus(), http_.FailureText());

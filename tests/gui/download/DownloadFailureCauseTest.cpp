@@ -5,6 +5,7 @@
 #include "support/TestFolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -103,20 +104,74 @@ TEST_F(DownloadFailureCause, MissingVideoShowsNotFoundWithRetry)
     EXPECT_EQ(window->height(), heightWithCause);
 }
 
-TEST_F(DownloadFailureCause, ConverterLeavingNoFileShowsConverterFailed)
+// The cause names the step that failed, and only an extractor that failed by itself is run again
+// with "--simulate" to hear more.
+TEST_F(DownloadFailureCause, TheCauseNamesTheStepThatFailed)
 {
-    QFile::copy(QStringLiteral(FAKE_EXTRACTOR), host.folders.applicationFolder + u"veraved.e32"_qs);
-    writeProgram(host.folders.applicationFolder + u"zedida.d32"_qs,
-                 "echo 'ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers' >&2\n"
-                 "echo \"$2: Invalid data found when processing input\" >&2\n"
-                 "exit 1\n");
-    ASSERT_NE(start(u"Clip.mp3"_qs, u"140"_qs), nullptr);
-    ASSERT_TRUE(waitUntil([this] { return endedWithCause(); }));
-
-    EXPECT_EQ(window->job().outcome(), DownloadOutcome::Error);
-    EXPECT_EQ(window->LblCausa->text(), u"Cause: the converter could not finish the file."_qs);
-    EXPECT_EQ(window->LblSolucion->text(), u"Try another format; if it keeps failing, reinstall ffmpeg."_qs);
-    expectFailureLinesLaidOut();
+    const QByteArray fake = "exec '" FAKE_EXTRACTOR "' \"$@\"\n";
+    const struct {
+        const char *name;
+        QByteArray extractor;
+        QByteArray converter;
+        QString fileName;
+        QString videoSource;
+        int stallSeconds;
+        QString cause;
+        QString fix;
+    } cases[] = {
+        {"extractor error line",
+         "echo '[download] Destination: x'\necho 'ERROR: unable to download video data: HTTP Error 404: Not Found' >&2\n"
+         "exit 1\n",
+         "exit 1\n", u"Clip.mp4"_qs, u"18"_qs, 0, u"Cause: the video does not exist or was removed."_qs,
+         u"Check the link; the video may have been deleted."_qs},
+        {"extractor killed", "export FAKE_EXTRACTOR_END=kill FAKE_EXTRACTOR_STEPS=8\n" + fake, "exit 1\n", u"Clip.mp4"_qs,
+         u"18"_qs, 0,
+         u"Cause: the extractor was ended by signal 9 (SIGKILL); the system may have run out of memory."_qs,
+         u"Close programs you do not need, then try again."_qs},
+        // The download folder's name is taken by a file.
+        {"placement failed", fake, "exit 1\n", u"Clip.mp4"_qs, u"18"_qs, 0,
+         u"Cause: the finished file could not be placed in the download folder: Not a directory."_qs,
+         u"Check the download folder, then try again."_qs},
+        {"converter's reason", fake,
+         "echo 'ffmpeg version 5.1.6-0+deb12u1 Copyright (c) 2000-2024 the FFmpeg developers' >&2\n"
+         "echo 'Video.mp3: Invalid data found when processing input' >&2\nexit 1\n",
+         u"Clip.mp3"_qs, u"140"_qs, 0,
+         u"Cause: the converter could not finish the file: Video.mp3: Invalid data found when processing input"_qs,
+         u"Try another format; if it keeps failing, reinstall ffmpeg."_qs},
+        {"converter killed", fake, "kill -TERM $$\n", u"Clip.mp3"_qs, u"140"_qs, 0,
+         u"Cause: the converter was ended by signal 15 (SIGTERM)."_qs,
+         u"Close programs you do not need, then try again."_qs},
+        {"converter stalled", fake, "sleep 600 &\nwait\n", u"Clip.mp3"_qs, u"140"_qs, 2,
+         u"Cause: the converter did nothing for 2 seconds and was stopped."_qs,
+         u"Check that the disk or network share of the download folder responds, then try again."_qs},
+    };
+    const QString log = world.root() + u"extractor-runs.txt"_qs;
+    const QString downloads = world.root() + u"Downloads"_qs;
+    for (const auto &c : cases) {
+        QFile::remove(log);
+        const bool folderTaken = qstrcmp(c.name, "placement failed") == 0;
+        if (folderTaken) {
+            QDir(downloads).removeRecursively();
+            writeFile(downloads, "not a folder");
+        }
+        writeProgram(host.folders.applicationFolder + u"veraved.e32"_qs,
+                     "echo \"$*\" >> '" + log.toUtf8() + "'\n" + c.extractor);
+        writeProgram(host.folders.applicationFolder + u"zedida.d32"_qs, c.converter);
+        ASSERT_NE(start(c.fileName, c.videoSource), nullptr) << c.name;
+        if (c.stallSeconds > 0)
+            window->job().converterStallSeconds = c.stallSeconds;
+        ASSERT_TRUE(waitUntil([this] { return endedWithCause(); }, 60000)) << c.name;
+        EXPECT_EQ(window->job().outcome(), DownloadOutcome::Error) << c.name;
+        EXPECT_EQ(window->LblCausa->text(), c.cause) << c.name;
+        EXPECT_EQ(window->LblSolucion->text(), c.fix) << c.name;
+        expectFailureLinesLaidOut();
+        EXPECT_FALSE(readFile(log).contains("--simulate")) << c.name;
+        if (folderTaken)
+            QFile::remove(downloads);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window.isNull()) << c.name;
+    }
 }
 
 // What the extractor said is the cause when it names no known failure: it shows whole, wrapped
