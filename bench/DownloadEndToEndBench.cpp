@@ -5,7 +5,6 @@
 // writes them as the extractor would, and the converter is the real ffmpeg behind the shipped
 // launcher. Best of three of each, interleaved.
 #include "download/FrmDownloading.h"
-#include "download/JobFiles.h"
 #include "process/CommandLineSplit.h"
 #include "process/ToolCommands.h"
 #include "settings/LanguageFiles.h"
@@ -138,8 +137,8 @@ std::optional<Timing> throughTheWindow(const DownloadWindowHost &host, const QSt
     return timing;
 }
 
-// The extractor's and the converter's command lines run one after the other, the pieces named
-// as the job names them, the finished file synced and moved to its name.
+// The extractor's and the converter's command lines run one after the other, the pieces given
+// their working names, the finished file synced and moved to its name.
 std::optional<Timing> directly(const QString &appFolder, const QString &cache, const QString &outputFolder)
 {
     QDir().mkpath(cache);
@@ -150,7 +149,8 @@ std::optional<Timing> directly(const QString &appFolder, const QString &cache, c
     if (!runCommandLine(downloadCommandLine(appFolder + QStringLiteral("veraved.e32"), QStringLiteral("136,140"), cache,
                                             QStringLiteral("https://www.youtube.com/watch?v=BenchClip01"))))
         return std::nullopt;
-    nameDownloadedPieces(cache, QStringLiteral(".mp4"));
+    QFile::rename(cache + QStringLiteral("media-019.f136.mp4"), cache + QStringLiteral("Video.mp4"));
+    QFile::rename(cache + QStringLiteral("media-019.f140.m4a"), cache + QStringLiteral("Audio.mp4"));
     const qint64 converterStarted = clock.nsecsElapsed();
     if (!runCommandLine(mergeCommandLine(appFolder + QStringLiteral("zedida.d32"), cache + QStringLiteral("Video.mp4"),
                                          cache + QStringLiteral("Audio.mp4"), output))
