@@ -77,4 +77,27 @@ TEST_F(LoopbackExtractor, MediaIsServedWholeAndInRanges)
     EXPECT_TRUE(site.requests().constLast().contains(u"\tbytes=100-199\t"_qs));
 }
 
+// The real extractor names its pieces in the order of the format selection; the roles come from
+// that order, whatever the formats are called.
+TEST_F(LoopbackExtractor, PiecesTakeTheirRolesFromTheExtractorsOrder)
+{
+    const QJsonObject video{{u"format_id"_qs, u"248"_qs}, {u"ext"_qs, u"webm"_qs},
+                            {u"file"_qs, DownloadWorld::mediaFolder() + u"248.webm"_qs}, {u"vcodec"_qs, u"vp8"_qs},
+                            {u"acodec"_qs, u"none"_qs}, {u"width"_qs, 64}, {u"height"_qs, 36}};
+    const QJsonObject audio{{u"format_id"_qs, u"250"_qs}, {u"ext"_qs, u"webm"_qs},
+                            {u"file"_qs, DownloadWorld::mediaFolder() + u"250.webm"_qs}, {u"vcodec"_qs, u"none"_qs},
+                            {u"acodec"_qs, u"opus"_qs}};
+    site.setVideo(u"TwoStream01"_qs, {{u"title"_qs, u"Title"_qs}, {u"formats"_qs, QJsonArray{video, audio}}});
+    world.setRealExtractor(world.root() + u"arguments.log"_qs);
+    world.setConverter();
+    DownloadJob job;
+    DownloadJobPlaces places = world.places(u"TwoStream01"_qs);
+    places.watchAddress = watchUrl(sites, u"TwoStream01"_qs);
+    job.start({u"Title.mkv"_qs, world.downloadFolder(), u"YT"_qs, u"Title"_qs, u"TwoStream01"_qs, u"250"_qs, u"248"_qs, {}},
+              places);
+    ASSERT_TRUE(waitUntil([&job] { return job.state() == DownloadJobState::Ended; }, kRunLimitMs));
+    ASSERT_EQ(job.outcome(), DownloadOutcome::Done) << job.failureOutput().toStdString();
+    EXPECT_EQ(streamKinds(job.finalPath()), texts({"video", "audio"}));
+}
+
 } // namespace
