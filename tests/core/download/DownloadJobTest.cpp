@@ -392,6 +392,28 @@ TEST_F(DownloadJobs, SilentConverterIsEndedAfterTheStallLimit)
     EXPECT_TRUE(waitUntil([&marker] { return processesMentioning(marker).isEmpty(); }));
 }
 
+// A converter stuck where even SIGKILL does not reach it at once (a hung file system) holds the
+// job only a few seconds longer: the job ends in error, and the converter is collected whenever
+// it ends. Here it leaves its process group, so that the group's kill misses it.
+TEST_F(DownloadJobs, ConverterOutlastingItsKillStillEndsTheJob)
+{
+    const QString marker = QStringLiteral("vellora-stuck-converter-%1").arg(::getpid());
+    world.setConverterScript("exec perl -e 'setpgrp(0, getpgrp(getppid())) or die; sleep 300' " + marker.toUtf8()
+                             + "\n");
+    job.converterStallSeconds = 2;
+    job.start(request(QStringLiteral("Clip (192k).mp3"), QStringLiteral("140")), world.places());
+    EXPECT_EQ(waitForEnd(), DownloadOutcome::Error);
+    EXPECT_EQ(job.failure().source, FailureSource::Converter);
+    EXPECT_TRUE(job.failure().stalled);
+    EXPECT_TRUE(downloadFolderEntries().isEmpty());
+
+    const QList<qint64> stuck = processesMentioning(marker);
+    ASSERT_EQ(stuck.size(), 1);
+    ::kill(pid_t(stuck.front()), SIGKILL);
+    // Collected, not left behind as a zombie.
+    EXPECT_TRUE(waitUntil([&stuck] { return ::kill(pid_t(stuck.front()), 0) != 0; }, 20000));
+}
+
 TEST_F(DownloadJobs, ConverterWhoseFileGrowsIsNotStalled)
 {
     world.setConverterScript("for last; do :; done\n"
