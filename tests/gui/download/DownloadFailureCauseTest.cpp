@@ -104,8 +104,8 @@ TEST_F(DownloadFailureCause, MissingVideoShowsNotFoundWithRetry)
     EXPECT_EQ(window->height(), heightWithCause);
 }
 
-// The cause names the step that failed, and only an extractor that failed by itself is run again
-// with "--simulate" to hear more.
+// The cause names the step that failed, and only an extractor that failed by itself, for a reason
+// its error does not name, is run again with "--simulate" to hear more.
 TEST_F(DownloadFailureCause, TheCauseNamesTheStepThatFailed)
 {
     const QByteArray fake = "exec '" FAKE_EXTRACTOR "' \"$@\"\n";
@@ -118,7 +118,11 @@ TEST_F(DownloadFailureCause, TheCauseNamesTheStepThatFailed)
         int stallSeconds;
         QString cause;
         QString fix;
+        bool diagnosisRun = false;
     } cases[] = {
+        {"extractor's own unknown error", "echo 'ERROR: the site answered in a way never seen before' >&2\nexit 1\n",
+         "exit 1\n", u"Clip.mp4"_qs, u"18"_qs, 0, u"Cause: the site answered in a way never seen before"_qs,
+         u"Try again later; if it keeps failing, update yt-dlp (in use: unknown version)."_qs, true},
         {"extractor error line",
          "echo '[download] Destination: x'\necho 'ERROR: unable to download video data: HTTP Error 404: Not Found' >&2\n"
          "exit 1\n",
@@ -165,7 +169,7 @@ TEST_F(DownloadFailureCause, TheCauseNamesTheStepThatFailed)
         EXPECT_EQ(window->LblCausa->text(), c.cause) << c.name;
         EXPECT_EQ(window->LblSolucion->text(), c.fix) << c.name;
         expectFailureLinesLaidOut();
-        EXPECT_FALSE(readFile(log).contains("--simulate")) << c.name;
+        EXPECT_EQ(readFile(log).contains("--simulate"), c.diagnosisRun) << c.name;
         if (folderTaken)
             QFile::remove(downloads);
         window->close();
