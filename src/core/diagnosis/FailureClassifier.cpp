@@ -193,15 +193,25 @@ Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode)
 {
     Diagnosis diagnosis = diagnoseFailure(output);
     static const QRegularExpression unknownOption(QStringLiteral("\\bno such option\\b"));
-    if (exitCode != kExtractorUsageExitCode)
-        return diagnosis;
-    for (const QString &line : outputLines(output)) {
-        if (unknownOption.match(line).hasMatch()) {
-            diagnosis.cause = FailureCause::UnknownOption;
-            diagnosis.lastLine = shortened(line);
-            break;
+    const QStringList lines = outputLines(output);
+    if (exitCode == kExtractorUsageExitCode) {
+        for (const QString &line : lines) {
+            if (unknownOption.match(line).hasMatch()) {
+                diagnosis.cause = FailureCause::UnknownOption;
+                diagnosis.lastLine = shortened(line);
+                return diagnosis;
+            }
         }
     }
+    if (diagnosis.cause != FailureCause::Unknown || exitCode == 0
+        || !(diagnosis.lastLine.isEmpty() || diagnosis.lastLine.startsWith(u'[')))
+        return diagnosis;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!prefixedMessage(lines, i, QLatin1StringView("ERROR:")).isNull())
+            return diagnosis;
+    }
+    diagnosis.lastLine.clear();
+    diagnosis.exitCode = exitCode;
     return diagnosis;
 }
 

@@ -12,6 +12,8 @@ struct Diagnosis {
     // tool ended by a signal, the signal; for a failed placement, the system's reason.
     QString lastLine;
     int signal = 0; // the signal that ended the failed tool, 0 when none did
+    // The extractor's exit status when it failed without any error message; lastLine is then empty.
+    int exitCode = 0;
 };
 
 inline constexpr int kLastLineLimit = 300;
@@ -28,7 +30,9 @@ inline constexpr int kExtractorUsageExitCode = 2;
 
 // The same for a failed extractor run with its exit status: a command line the extractor refuses
 // because it does not know an option ("no such option", exit status 2) is an unknown option;
-// anything else is read as diagnoseFailure reads it.
+// anything else is read as diagnoseFailure reads it. A run that failed by its exit status alone,
+// without an ERROR line and ending on its own bracketed status lines ("[download]  42.0% ..."),
+// gives no reason: its exit status stands in for one.
 Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode);
 
 // The same for a converter run that left no usable file: whatever names no cause of its own is

@@ -60,10 +60,14 @@ FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &
                                                                : context.extractorVersion;
     const CauseKeys keys = keysOf(diagnosis.cause);
     FailureExplanation explanation;
-    // A run that said nothing at all leaves nothing to show as its cause.
-    if (diagnosis.cause == FailureCause::Unknown && diagnosis.lastLine.isEmpty())
-        return explanation;
     QString causeKey = keys.cause;
+    QString detail = diagnosis.lastLine;
+    if (diagnosis.cause == FailureCause::Unknown && detail.isEmpty() && diagnosis.exitCode != 0) {
+        causeKey = Key::Str_FailureCause_ExtractorStatus;
+        detail = QString::number(diagnosis.exitCode);
+    } else if (diagnosis.cause == FailureCause::Unknown && detail.isEmpty()) {
+        return explanation; // a run that said nothing at all leaves nothing to show as its cause
+    }
     // The out-of-memory killer ends its victims with SIGKILL.
     if (diagnosis.signal == SIGKILL && diagnosis.cause == FailureCause::ExtractorKilled)
         causeKey = Key::Str_FailureCause_ExtractorKilledMemory;
@@ -71,7 +75,7 @@ FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &
         causeKey = Key::Str_FailureCause_ConverterKilledMemory;
     else if (diagnosis.cause == FailureCause::ConverterFailed && !diagnosis.lastLine.isEmpty())
         causeKey = Key::Str_FailureCause_ConverterFailedWhy;
-    explanation.cause = formatTemplate(text(causeKey), {diagnosis.lastLine});
+    explanation.cause = formatTemplate(text(causeKey), {detail});
     if (diagnosis.cause == FailureCause::JsRuntimeMissing && !context.javaScriptRuntime.isEmpty())
         explanation.fix =
             formatTemplate(text(Key::Str_FailureFix_JsRuntimeUnused), {context.javaScriptRuntime, version});

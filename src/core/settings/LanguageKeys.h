@@ -213,6 +213,7 @@
     KEY(Str_FailureCause_ConverterFailedWhy, 1) \
     KEY(Str_FailureCause_ConverterStalled, 1) \
     KEY(Str_FailureCause_PlacementFailed, 1) \
+    KEY(Str_FailureCause_ExtractorStatus, 1) \
     KEY(Str_FailureFix_Killed, 0) \
     KEY(Str_FailureFix_ConverterStalled, 0) \
     KEY(Str_FailureFix_PlacementFailed, 0)

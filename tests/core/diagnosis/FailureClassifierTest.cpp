@@ -218,6 +218,31 @@ TEST(FailureClassifier, UnknownOptionNeedsTheUsageExitStatus)
     EXPECT_EQ(diagnoseExtractorFailure(output, run.ExitCode()).cause, FailureCause::UnknownOption) << qPrintable(output);
 }
 
+// Only an extractor that failed by its exit status without a word of reason has the status stand
+// in for one; its last status line is no cause.
+TEST(FailureClassifier, AnExtractorFailingByItsStatusAloneGivesNoLastLine)
+{
+    const struct {
+        QString output;
+        int exitCode;
+        QString lastLine;
+        int statusShown;
+    } cases[] = {
+        {u"[download] Destination: Clip.f18.mp4\n[download]   3.2% of 1.94MiB at 52.49KiB/s ETA 00:36\n"_qs, 1, {}, 1},
+        {QString(), 3, {}, 3},
+        {u"[download] 100% of 1.94MiB in 00:00:01\n"_qs, 0, u"[download] 100% of 1.94MiB in 00:00:01"_qs, 0},
+        {u"Traceback (most recent call last):\nKeyError: 'url'\n"_qs, 1, u"KeyError: 'url'"_qs, 0},
+        {u"[youtube] x: Downloading webpage\nERROR: [youtube] x: The page said something odd\n"_qs, 1,
+         u"[youtube] x: The page said something odd"_qs, 0},
+    };
+    for (const auto &c : cases) {
+        const Diagnosis diagnosis = diagnoseExtractorFailure(c.output, c.exitCode);
+        EXPECT_EQ(diagnosis.cause, FailureCause::Unknown) << qPrintable(c.output);
+        EXPECT_EQ(diagnosis.lastLine, c.lastLine) << qPrintable(c.output);
+        EXPECT_EQ(diagnosis.exitCode, c.statusShown) << qPrintable(c.output);
+    }
+}
+
 TEST(FailureCause, KeysRoundTrip)
 {
     const QStringList keys = {u"offline"_qs, u"forbidden"_qs, u"not-found"_qs, u"rate-limited"_qs, u"bot-check"_qs,
