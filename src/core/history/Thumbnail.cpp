@@ -144,17 +144,6 @@ std::optional<QSize> fitSize(int boxWidth, int boxHeight, int width, int height)
 
 namespace {
 
-// Rounded to the nearest whole number, halves to the even one: the default rounding mode, in
-// which the processor's own conversion needs no call into the maths library.
-int roundHalfEven(float value)
-{
-#if defined(__SSE2__)
-    return _mm_cvtss_si32(_mm_set_ss(value));
-#else
-    return int(std::lrint(value));
-#endif
-}
-
 // Where one column of the target takes its two source pixels from, and how much of the second.
 struct ColumnStep {
     int x0;
@@ -162,6 +151,47 @@ struct ColumnStep {
     float dx;
     float oneMinusDx;
 };
+
+// One target pixel from the four source pixels around it: each channel is the same float sum of
+// products, in the same order, as worked out one channel at a time, so the pixels do not change.
+// With SSE2 the three channels go through one register.
+inline uchar *blendPixel(const uchar *row0, const uchar *row1, const ColumnStep &column, float dy, float oneMinusDy,
+                         uchar *out)
+{
+    const float w00 = column.oneMinusDx * oneMinusDy;
+    const float w10 = column.dx * oneMinusDy;
+    const float w01 = column.oneMinusDx * dy;
+    const float w11 = column.dx * dy;
+#if defined(__SSE2__)
+    const auto channels = [](const uchar *pixel) {
+        // Put together in a register: a 3-byte copy through memory stalls the load after it.
+        const int bytes = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
+        return _mm_cvtepi32_ps(wide);
+    };
+    __m128 value = _mm_mul_ps(channels(row0 + column.x0), _mm_set1_ps(w00));
+    value = _mm_add_ps(value, _mm_mul_ps(channels(row0 + column.x1), _mm_set1_ps(w10)));
+    value = _mm_add_ps(value, _mm_mul_ps(channels(row1 + column.x0), _mm_set1_ps(w01)));
+    value = _mm_add_ps(value, _mm_mul_ps(channels(row1 + column.x1), _mm_set1_ps(w11)));
+    // Converting rounds half to even; the two packs clamp to 0..255.
+    const __m128i rounded = _mm_cvtps_epi32(value);
+    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
+    const int pixel = _mm_cvtsi128_si32(packed);
+    out[0] = uchar(pixel);
+    out[1] = uchar(pixel >> 8);
+    out[2] = uchar(pixel >> 16);
+    return out + 3;
+#else
+    for (int c = 0; c < 3; ++c) {
+        const float value = row0[column.x0 + c] * w00 + row0[column.x1 + c] * w10 + row1[column.x0 + c] * w01
+            + row1[column.x1 + c] * w11;
+        // lrint rounds halves to even in the default rounding mode.
+        *out++ = uchar(qBound(0, int(std::lrint(value)), 255));
+    }
+    return out;
+#endif
+}
 
 // The bilinear resample of an RGB888 source into newWidth x newHeight pixels starting at target,
 // rows targetStride bytes apart. The column steps are worked out once instead of per pixel; every
@@ -187,17 +217,8 @@ void resampleInto(const QImage &rgb, int newWidth, int newHeight, uchar *target,
         const uchar *row0 = rgb.constScanLine(qMin(iy, sh - 1));
         const uchar *row1 = rgb.constScanLine(qMin(iy + 1, sh - 1));
         uchar *out = target + y * targetStride;
-        for (const ColumnStep &column : columns) {
-            const float w00 = column.oneMinusDx * oneMinusDy;
-            const float w10 = column.dx * oneMinusDy;
-            const float w01 = column.oneMinusDx * dy;
-            const float w11 = column.dx * dy;
-            for (int c = 0; c < 3; ++c) {
-                const float value = row0[column.x0 + c] * w00 + row0[column.x1 + c] * w10 + row1[column.x0 + c] * w01
-                    + row1[column.x1 + c] * w11;
-                *out++ = uchar(qBound(0, roundHalfEven(value), 255));
-            }
-        }
+        for (const ColumnStep &column : columns)
+            out = blendPixel(row0, row1, column, dy, oneMinusDy, out);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -96,6 +97,47 @@ TEST(Thumbnail, BilinearWeightsAndRounding)
     EXPECT_EQ(resampled->pixelColor(0, 0), QColor(10, 0, 0));
     EXPECT_EQ(resampled->pixelColor(1, 0), QColor(12, 0, 0));
     EXPECT_FALSE(bilinearResample(QImage(1, 5, QImage::Format_RGB888), 1, 2));
+}
+
+// The resample's pixels, channel by channel and pixel by pixel, from the defining float sums.
+TEST(Thumbnail, ResampleMatchesTheChannelByChannelFormulaOnNoisyPictures)
+{
+    std::srand(7);
+    const QSize sizes[][2] = {{{97, 61}, {40, 23}}, {{480, 270}, {320, 180}}, {{3, 2}, {7, 5}}, {{255, 2}, {1, 1}}};
+    for (const auto &[from, to] : sizes) {
+        QImage source(from, QImage::Format_RGB888);
+        for (int y = 0; y < from.height(); ++y) {
+            uchar *row = source.scanLine(y);
+            for (int x = 0; x < from.width() * 3; ++x)
+                row[x] = uchar(std::rand() % 256);
+        }
+        const std::optional<QImage> resampled = bilinearResample(source, to.width(), to.height());
+        ASSERT_TRUE(resampled);
+        const float fxs = float(to.width()) / float(from.width() - 1);
+        const float fys = float(to.height()) / float(from.height() - 1);
+        int differing = 0;
+        for (int y = 0; y < to.height(); ++y) {
+            const float fy = float(y) / fys;
+            const int iy = int(fy);
+            const float dy = fy - float(iy);
+            const uchar *row0 = source.constScanLine(qMin(iy, from.height() - 1));
+            const uchar *row1 = source.constScanLine(qMin(iy + 1, from.height() - 1));
+            for (int x = 0; x < to.width(); ++x) {
+                const float fx = float(x) / fxs;
+                const int ix = int(fx);
+                const float dx = fx - float(ix);
+                const int x0 = qMin(ix, from.width() - 1) * 3;
+                const int x1 = qMin(ix + 1, from.width() - 1) * 3;
+                for (int c = 0; c < 3; ++c) {
+                    const float value = row0[x0 + c] * ((1.0f - dx) * (1.0f - dy)) + row0[x1 + c] * (dx * (1.0f - dy))
+                        + row1[x0 + c] * ((1.0f - dx) * dy) + row1[x1 + c] * (dx * dy);
+                    const int expected = qBound(0, int(std::nearbyint(value)), 255);
+                    differing += resampled->constScanLine(y)[x * 3 + c] != expected;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << from.width() << "x" << from.height() << " to " << to.width() << "x" << to.height();
+    }
 }
 
 // A picture whose every part is told apart: red rises from left to right, green switches
