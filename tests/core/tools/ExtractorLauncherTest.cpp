@@ -1,5 +1,6 @@
 #include "app/Analysis.h"
 #include "devsupport/LoopbackHttpServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestFolders.h"
 #include "tools/ToolDiscovery.h"
 
@@ -9,27 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sets an environment variable for the life of the object; the children of the analysis inherit it.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char *name, const QByteArray &value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentValue()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    QByteArray old_;
-    bool had_;
-};
 
 // The application's analysis through the launcher it ships, with a data home and a PATH of the
 // test's own: each stand-in extractor notes who it is, the PATH it was given and its arguments,
@@ -90,8 +70,8 @@ protected:
     SiteAddresses sites;
     QByteArray dataHome;
     QByteArray path;
-    EnvironmentValue dataHomeValue{"XDG_DATA_HOME", dataHome};
-    EnvironmentValue pathValue{"PATH", path};
+    ScopedEnvironment dataHomeValue{"XDG_DATA_HOME", dataHome};
+    ScopedEnvironment pathValue{"PATH", path};
 };
 
 TEST_F(LauncherWorld, RunsTheManagedExtractorWhenItIsUsableAndTheSystemOneOtherwise)

@@ -1,6 +1,7 @@
 #include "tools/ToolsFolder.h"
 #include "tools/ToolsState.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TestFolders.h"
 
 #include <QDir>
@@ -13,26 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-class ScopedVariable {
-public:
-    ScopedVariable(const char *name, const QByteArray &value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
 
 mode_t modeOf(const QString &path)
 {
@@ -57,11 +38,11 @@ QString bare(const QString &folder)
 TEST(ToolsFolder, LiesBelowAnAbsoluteDataHomeAndOtherwiseBelowTheHomeFolder)
 {
     {
-        ScopedVariable data("XDG_DATA_HOME", "/srv/data");
+        ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
         EXPECT_EQ(ToolsFolder::forUser().path(), QStringLiteral("/srv/data/Quenfield/Vellora/tools/"));
     }
     for (const QByteArray &ignored : {QByteArray("relative/data"), QByteArray("")}) {
-        ScopedVariable data("XDG_DATA_HOME", ignored);
+        ScopedEnvironment data("XDG_DATA_HOME", ignored);
         EXPECT_EQ(ToolsFolder::forUser().path(), QDir::homePath() + QStringLiteral("/.local/share/Quenfield/Vellora/tools/"));
     }
     const ToolsFolder folder(QStringLiteral("/x/tools"));
