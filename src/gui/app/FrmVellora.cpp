@@ -467,7 +467,7 @@ void TFrmVellora::analyseLink(const QString &typedText, LinkInput mode)
 
 void TFrmVellora::analyseLinkFromOutside(const QString &link)
 {
-    if (!ui_.BtnAnalizar->isEnabled() || analysis_->IsRunning())
+    if (behaviour_->isEndingSession() || !ui_.BtnAnalizar->isEnabled() || analysis_->IsRunning())
         return;
     const std::optional<VideoRef> ref = recognizeLink(link);
     if (!ref)

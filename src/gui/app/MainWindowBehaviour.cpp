@@ -117,6 +117,10 @@ void MainWindowBehaviour::setAlwaysOnTop(bool onTop)
 
 void MainWindowBehaviour::bringForward()
 {
+    // A later start's signal that arrives while the session ends would show the closed window
+    // again, and the program would never end.
+    if (endingSession_)
+        return;
     if (window_->isMinimized())
         window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window_->show();

@@ -37,8 +37,10 @@ public:
     bool trayShown() const { return trayShown_; }
     void setAlwaysOnTop(bool onTop);
     void bringForward();
-    // Ends the application as at log-off: the tray icon goes, the close goes through.
+    // Ends the application as at log-off: the tray icon goes, the close goes through. From then
+    // on the window is not brought forward again.
     void endSession();
+    bool isEndingSession() const { return endingSession_; }
     // Refuses the close (minimising instead) while the tray icon stands in for the window.
     void closing(QCloseEvent *event);
     // The window moved; the position is written once the moving has settled.

@@ -99,6 +99,33 @@ TEST_F(OutsideLinks, LinkOfThisStartIsAnalysedOnceTheLoopRuns)
     EXPECT_EQ(window->ui().EdtEnlace->text(), kCanonical);
 }
 
+// A later start that signals while the session ends (a termination signal, a log-off) neither
+// shows the window again nor starts an analysis: the program must still come to its end.
+TEST_F(OutsideLinks, ALaterStartWhileTheSessionEndsLeavesTheWindowClosed)
+{
+    SingleInstance running(runtimeFolder());
+    ASSERT_EQ(running.acquire(), SingleInstance::Outcome::First);
+    takeOutsideLinks(running, *window, QString());
+    running.OnSignal = [this] { window->bringForward(); };
+    window->endSession();
+    ASSERT_FALSE(window->isVisible());
+
+    // Once the link has arrived, a queued call after its own queued analysis marks the end.
+    bool linkHandled = false;
+    const auto takeLink = running.OnLink;
+    running.OnLink = [&](const QString &link) {
+        takeLink(link);
+        QMetaObject::invokeMethod(window.get(), [&linkHandled] { linkHandled = true; }, Qt::QueuedConnection);
+    };
+
+    SingleInstance later(runtimeFolder());
+    EXPECT_EQ(later.acquire(u"https://youtu.be/TypicalVid1"_qs), SingleInstance::Outcome::AnotherRuns);
+    ASSERT_TRUE(waitUntil([&linkHandled] { return linkHandled; }));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->currentVideoId.isEmpty());
+    EXPECT_EQ(server.requests("/watch"), 0);
+}
+
 TEST_F(OutsideLinks, RefusedSilentlyLikeADrop)
 {
     // Text that is no video link changes nothing and says nothing.
