@@ -2,47 +2,26 @@
 // of the same file in the same run: the transfer's time, the taskbar updates the window sends for
 // the whole transfer (counted at the taskbar seam, since a bench has no session bus) and the
 // window thread's CPU share while it runs.
+#include "DownloadWindowWorld.h"
+
 #include "devsupport/LoopbackHttpServer.h"
 #include "download/FrmDownloading.h"
 #include "platform/TaskbarProgress.h"
-#include "settings/LanguageFiles.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
 constexpr qint64 kSize = 1LL << 30;
 constexpr int kRounds = 2;
 constexpr int kMostTaskbarUpdates = 110;
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Runs the event loop until the condition holds, looking at it every 20 ms.
-void runUntil(const std::function<bool()> &done)
-{
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            QCoreApplication::exit(0); // quit() would close the windows
-    });
-    check.start(20);
-    QCoreApplication::exec();
-}
 
 struct WindowRun {
     double transferSeconds = 0; // from the start to the transfer's end report
@@ -72,7 +51,7 @@ WindowRun windowRun(const QString &url, const DownloadWindowHost &host, const QS
         transferEnded = true;
         windowsEnd(failed);
     };
-    runUntil([&] { return transferEnded && window->job().state() == DownloadJobState::Ended; });
+    runUntil([&] { return transferEnded && window->job().state() == DownloadJobState::Ended; }, 20);
     run.jobSeconds = clock.nsecsElapsed() / 1e9;
     run.cpuShare = 100.0 * (cpuAtTransferEnd - cpuBefore) / run.transferSeconds;
     run.done = window->job().outcome() == DownloadOutcome::Done && QFile(window->job().finalPath()).size() == kSize;
@@ -100,19 +79,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir world;
-    const QString root = world.path() + u'/';
-    const AppFolders folders = AppFolders::formed(root + QStringLiteral("app"), root + QStringLiteral("tmp"),
-                                                  root + QStringLiteral("cache"), root + QStringLiteral("config"),
-                                                  root + QStringLiteral("Documents"));
-    LanguageTexts texts;
-    texts.load(QStringLiteral(VELLORA_APP_DIR "/Languages/English.txt"));
-    QWidget mainWindow;
-    mainWindow.setGeometry(100, 100, 511, 251);
-    DownloadWindowHost host;
-    host.mainWindow = &mainWindow;
-    host.folders = folders;
-    host.text = [&texts](const QString &key) { return texts.text(key); };
+    DownloadWindowWorld world;
+    const QString root = world.root();
+    const DownloadWindowHost &host = world.host;
 
     LoopbackHttpServer server;
     HttpRoute big{200, QByteArray(kSize, 'v')};

@@ -2,9 +2,10 @@
 // plain Qt way (a label's text and a progress bar's value, each repainted), the main thread's
 // CPU share while an extractor prints ten lines a second, and placing a 1 GiB piece into the
 // download folder against "cp" of the same file.
+#include "DownloadWindowWorld.h"
+
 #include "download/FrmDownloading.h"
 #include "download/JobFiles.h"
-#include "settings/LanguageFiles.h"
 #include "widgets/VistaProBar.h"
 
 #include <QApplication>
@@ -14,13 +15,10 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -46,44 +44,16 @@ QStringList progressLines()
     return lines;
 }
 
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Runs the event loop until the condition holds, looking at it five times a second.
-void runUntil(const std::function<bool()> &done)
-{
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (done())
-            QCoreApplication::exit(0); // quit() would close the windows
-    });
-    check.start(200);
-    QCoreApplication::exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir world;
-    const QString root = world.path() + u'/';
-    const AppFolders folders = AppFolders::formed(root + QStringLiteral("app"), root + QStringLiteral("tmp"),
-                                                  root + QStringLiteral("cache"), root + QStringLiteral("config"),
-                                                  root + QStringLiteral("Documents"));
-    LanguageTexts texts;
-    texts.load(QStringLiteral(VELLORA_APP_DIR "/Languages/English.txt"));
-    QWidget mainWindow;
-    mainWindow.setGeometry(100, 100, 511, 251);
-    DownloadWindowHost host;
-    host.mainWindow = &mainWindow;
-    host.folders = folders;
-    host.text = [&texts](const QString &key) { return texts.text(key); };
+    DownloadWindowWorld world;
+    const QString root = world.root();
+    const AppFolders &folders = world.folders();
+    const DownloadWindowHost &host = world.host;
 
     // The extractor: the fake one, printing ten lines a second for ten seconds.
     QDir().mkpath(folders.applicationFolder);
@@ -103,7 +73,7 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = threadCpuSeconds();
-    runUntil([window] { return window->job().state() == DownloadJobState::Ended; });
+    runUntil([window] { return window->job().state() == DownloadJobState::Ended; }, 200);
     const double cpuShare = 100.0 * (threadCpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
 
     // Lines per second through the window, each with its texts, caption and bar repainted.
@@ -111,7 +81,7 @@ int main(int argc, char **argv)
                          QStringLiteral("Clip"), QStringLiteral("TypicalVid1"), QStringLiteral("140"),
                          QStringLiteral("137"), {}},
                         window->job().places());
-    runUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+    runUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 200);
     QElapsedTimer clock;
     clock.start();
     for (const QString &line : lines) {
@@ -130,7 +100,7 @@ int main(int argc, char **argv)
     bar.setTextVisible(false);
     plain.show();
     // Both windows paint only once the platform has exposed them.
-    runUntil([&plain] { return plain.windowHandle() && plain.windowHandle()->isExposed(); });
+    runUntil([&plain] { return plain.windowHandle() && plain.windowHandle()->isExposed(); }, 200);
     clock.restart();
     for (int i = 0; i < kLines; ++i) {
         label.setText(lines[i]);
@@ -140,7 +110,7 @@ int main(int argc, char **argv)
     }
     const double reference = kLines / (clock.nsecsElapsed() / 1e9);
 
-    // Placing a 1 GiB piece: a rename on the same file system, against copying it.
+    // Placing a 1 GiB piece: a rename on the same file system, synced, against copying it.
     const QString cache = folders.cacheFolder;
     const QString downloads = root + QStringLiteral("Placed/");
     QDir().mkpath(cache);
@@ -154,6 +124,9 @@ int main(int argc, char **argv)
             piece.write(block);
         }
     }
+    // The piece reaches the disk first, untimed, as a finished download's piece has long done:
+    // placing syncs the file before its rename, which must not time the piece's own writing.
+    QProcess::execute(QStringLiteral("sync"), {});
     clock.restart();
     QProcess::execute(QStringLiteral("cp"), {cache + QStringLiteral("Video.mp4"), downloads + QStringLiteral("copy.mp4")});
     const double copySeconds = clock.nsecsElapsed() / 1e9;
