@@ -101,6 +101,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for package in libqt6widgets6 qt6-qpa-plugins libcurl4 libjpeg62-turbo libssl3 yt-dlp ffmpeg xdg-utils gpgv libarchive13; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = "python3-secretstorage" ] || fail "Recommends is not python3-secretstorage"
 
 dpkg -x "$deb" "$work/root"
 check_layout "$work/root/usr"

@@ -105,7 +105,7 @@ void Analysis::pageFetched()
     const QString extractor = ExtractorPath ? ExtractorPath() : QString();
     probe_ = std::make_unique<ConsoleCapture>();
     probe_->OnFinished = [this](ConsoleCapture *) { continueWith([this] { formatsListed(); }); };
-    if (!probe_->Start(probeCommandLine(extractor, watchUrl(sites_, id), ExtractorCommandOptions)))
+    if (!probe_->Start(probeCommandLine(extractor, watchUrl(sites_, id), ExtractorCommandOptions, Options.probeExtras())))
         continueWith([this] { formatsListed(); });
 }
 

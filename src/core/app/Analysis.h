@@ -4,6 +4,7 @@
 #include "process/ToolCommands.h"
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
+#include "options/DownloadOptions.h"
 #include "sources/LinkRecognition.h"
 #include "sources/SiteAddresses.h"
 
@@ -69,6 +70,8 @@ public:
     // Where finished files go; a second-site job is started into it.
     QString DownloadFolder;
     QString LanguageCode;
+    // The download options the probe runs with (its sign-in).
+    DownloadOptions Options;
 
     // The language's text for a key.
     std::function<QString(const QString &key)> Text;

@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::array<std::pair<FailureCause, const char16_t *>, 20> kKeys = {{
+const std::array<std::pair<FailureCause, const char16_t *>, 22> kKeys = {{
     {FailureCause::Offline, u"offline"},
     {FailureCause::Forbidden, u"forbidden"},
     {FailureCause::NotFound, u"not-found"},
@@ -25,6 +25,8 @@ const std::array<std::pair<FailureCause, const char16_t *>, 20> kKeys = {{
     {FailureCause::ConverterKilled, u"converter-killed"},
     {FailureCause::ConverterStalled, u"converter-stalled"},
     {FailureCause::PlacementFailed, u"placement-failed"},
+    {FailureCause::LoginRequired, u"login-required"},
+    {FailureCause::CookiesUnreadable, u"cookies-unreadable"},
     {FailureCause::Unknown, u"unknown"},
 }};
 

@@ -25,6 +25,8 @@ enum class FailureCause {
     ConverterKilled,    // a signal ended the converter
     ConverterStalled,   // the converter showed no sign of work for too long and was ended
     PlacementFailed,    // the finished file could not be given its place in the download folder
+    LoginRequired,      // the video is only for signed-in users
+    CookiesUnreadable,  // the extractor could not read the chosen browser's cookies
     Unknown,
 };
 

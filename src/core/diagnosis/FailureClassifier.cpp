@@ -17,14 +17,27 @@ struct CausePattern {
     bool decidesFromWarning; // may turn a generic "Requested format is not available" into itself
 };
 
+// What the extractor says when it cannot read a browser's cookies: a missing profile or
+// database, a locked database, a keyring it cannot open, cookies it cannot decrypt.
+const char16_t kUnreadableCookies[] =
+    u"could not find \\w+ cookies database|could not copy .*cookie database|database is locked|"
+    u"failed to read from keyring|secretstorage not available|kwallet-query|failed to unlock|"
+    u"cannot decrypt v1\\d cookies|failed to decrypt|could not find local state file|"
+    u"does not support profiles|unsupported browser";
+
 const CausePattern kPatterns[] = {
     {FailureCause::DiskFull, u"No space left on device|\\[Errno 28\\]|Disk quota exceeded", false},
     {FailureCause::PermissionDenied, u"Permission denied|\\[Errno 13\\]|Read-only file system|\\[Errno 30\\]", false},
     {FailureCause::JsRuntimeMissing,
      u"JavaScript runtime|JS runtime|PhantomJS|challenge solver|install(ing)? (a )?JavaScript", true},
+    // A browser's cookies that could not be read explain whatever the site then refused.
+    {FailureCause::CookiesUnreadable, kUnreadableCookies, false},
     {FailureCause::BotCheck, u"not a bot", false},
     {FailureCause::AgeRestricted, u"confirm your age|age[- ]restricted|inappropriate for some users", false},
-    {FailureCause::Private, u"Private video|video is private", false},
+    {FailureCause::Private, u"Private video|video is private|members[- ]only|channel's members|Join this channel",
+     false},
+    {FailureCause::LoginRequired,
+     u"login required|log in to|only available for registered users|granted access to this video", false},
     {FailureCause::RateLimited, u"HTTP Error 429|Too Many Requests|rate[- ]limit", false},
     {FailureCause::Forbidden, u"HTTP Error 403", false},
     {FailureCause::NotFound,
@@ -213,6 +226,19 @@ Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode)
     diagnosis.lastLine.clear();
     diagnosis.exitCode = exitCode;
     return diagnosis;
+}
+
+bool cookiesWereUnreadable(const QString &output)
+{
+    static const QRegularExpression unreadable(QString::fromUtf16(kUnreadableCookies),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return unreadable.match(output).hasMatch();
+}
+
+bool signInMayFix(FailureCause cause)
+{
+    return cause == FailureCause::BotCheck || cause == FailureCause::AgeRestricted || cause == FailureCause::Private
+        || cause == FailureCause::LoginRequired;
 }
 
 Diagnosis diagnoseConverterFailure(const QString &output)

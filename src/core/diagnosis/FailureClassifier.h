@@ -35,6 +35,14 @@ inline constexpr int kExtractorUsageExitCode = 2;
 // gives no reason: its exit status stands in for one.
 Diagnosis diagnoseExtractorFailure(const QString &output, int exitCode);
 
+// True when any line of the output, warnings included, says the extractor could not read a
+// browser's cookies.
+bool cookiesWereUnreadable(const QString &output);
+
+// The causes a browser's sign-in may remove: the bot check, an age restriction, a private or
+// members-only video, a login the video requires.
+bool signInMayFix(FailureCause cause);
+
 // The same for a converter run that left no usable file: whatever names no cause of its own is
 // the converter's failure.
 Diagnosis diagnoseConverterFailure(const QString &output);

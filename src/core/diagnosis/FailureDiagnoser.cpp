@@ -7,9 +7,11 @@
 
 namespace {
 
-bool needsFollowUp(FailureCause cause)
+bool needsFollowUp(FailureCause cause, bool signedIn)
 {
-    return cause == FailureCause::FormatGone || cause == FailureCause::Unknown
+    // A signed-in run that still met a cause the sign-in should remove may have had cookies it
+    // could not read: only the repeat's warnings tell.
+    return (signedIn && signInMayFix(cause)) || cause == FailureCause::FormatGone || cause == FailureCause::Unknown
         || cause == FailureCause::ExtractorOutdated || cause == FailureCause::JsRuntimeMissing;
 }
 
@@ -35,13 +37,15 @@ QString extractorVersionOf(const QString &output)
     return version.match(output).captured(1);
 }
 
-QString followUpCommandLine(const QString &extractorPath, const QString &link, const QString &formatSelection)
+QString followUpCommandLine(const QString &extractorPath, const QString &link, const QString &formatSelection,
+                            const ExtractorExtras &extras)
 {
-    QString commandLine = u'"' + extractorPath + u'"'
-        + QStringLiteral(" --no-cache-dir --no-check-certificates --no-playlist --simulate --verbose");
+    QString commandLine = u'"' + extractorPath + u'"' + QStringLiteral(" --no-cache-dir")
+        + (extras.checkCertificates ? QString() : QStringLiteral(" --no-check-certificates"))
+        + QStringLiteral(" --no-playlist --simulate --verbose");
     if (!formatSelection.isEmpty())
         commandLine += QStringLiteral(" -f ") + formatSelection;
-    return commandLine + u' ' + link;
+    return commandLine + u' ' + linkWithExtras(link, extras);
 }
 
 FailureDiagnoser::FailureDiagnoser(QObject *parent) : QObject(parent) {}
@@ -53,14 +57,14 @@ void FailureDiagnoser::diagnoseExtractorRun(const QString &output, const QString
 {
     cancel();
     const Diagnosis diagnosis = diagnoseExtractorFailure(output, exitCode);
-    if (!needsFollowUp(diagnosis.cause) || extractorPath.isEmpty() || link.isEmpty()) {
+    if (!needsFollowUp(diagnosis.cause, !signedInBrowser.isEmpty()) || extractorPath.isEmpty() || link.isEmpty()) {
         report(diagnosis, {});
         return;
     }
     pending_ = diagnosis;
     followUpLines_.clear();
     followUp_ = std::make_unique<TDosCommand>();
-    followUp_->CommandLine = followUpCommandLine(extractorPath, link, formatSelection);
+    followUp_->CommandLine = followUpCommandLine(extractorPath, link, formatSelection, extras);
     // The runner ends a run once more whole seconds than its limit have passed.
     followUp_->MaxTimeAfterBeginning = qMax(1, followUpLimitSeconds - 1);
     followUp_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {
@@ -118,12 +122,14 @@ void FailureDiagnoser::followUpEnded()
     if ((diagnosis.cause == FailureCause::FormatGone || diagnosis.cause == FailureCause::Unknown)
         && repeated.cause != FailureCause::Unknown)
         diagnosis.cause = repeated.cause;
+    if (signInMayFix(diagnosis.cause) && !signedInBrowser.isEmpty() && cookiesWereUnreadable(output))
+        diagnosis.cause = FailureCause::CookiesUnreadable;
     report(diagnosis, extractorVersionOf(output));
 }
 
 void FailureDiagnoser::report(const Diagnosis &diagnosis, const QString &extractorVersion)
 {
-    const FixContext context{extractorVersion, javaScriptRuntimeOnPath(searchPath)};
+    const FixContext context{extractorVersion, javaScriptRuntimeOnPath(searchPath), signedInBrowser};
     QMetaObject::invokeMethod(
         this,
         [this, diagnosis, context] {

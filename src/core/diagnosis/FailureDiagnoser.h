@@ -2,6 +2,7 @@
 
 #include "diagnosis/FailureClassifier.h"
 #include "diagnosis/FailureTexts.h"
+#include "process/ToolCommands.h"
 
 #include <QObject>
 #include <QString>
@@ -21,8 +22,9 @@ QString extractorVersionOf(const QString &output);
 
 // The extractor's command line that repeats a failed run without doing anything, printing its
 // warnings and its version: the same link and format selection, "--simulate" and "--verbose",
-// and no "--no-warnings".
-QString followUpCommandLine(const QString &extractorPath, const QString &link, const QString &formatSelection);
+// and no "--no-warnings"; the extras' options directly before the link.
+QString followUpCommandLine(const QString &extractorPath, const QString &link, const QString &formatSelection,
+                            const ExtractorExtras &extras = {});
 
 // Diagnoses failed runs. When the extractor's error leaves the cause open (a missing format, an
 // outdated extractor, a missing JavaScript runtime, or nothing known), the extractor runs once
@@ -38,6 +40,10 @@ public:
     QString extractorPath;
     QString searchPath = qEnvironmentVariable("PATH");
     int followUpLimitSeconds = 20;
+    // What the download options add to the follow-up run (the sign-in), and the browser signed
+    // in with (its name; empty when none).
+    ExtractorExtras extras;
+    QString signedInBrowser;
 
     std::function<void(const Diagnosis &diagnosis, const FixContext &context)> OnDiagnosed;
 

@@ -41,6 +41,9 @@ CauseKeys keysOf(FailureCause cause)
                                              Key::Str_FailureFix_ConverterStalled};
     case FailureCause::PlacementFailed: return {Key::Str_FailureCause_PlacementFailed,
                                             Key::Str_FailureFix_PlacementFailed};
+    case FailureCause::LoginRequired: return {Key::Str_FailureCause_LoginRequired, Key::Str_FailureFix_LoginRequired};
+    case FailureCause::CookiesUnreadable: return {Key::Str_FailureCause_CookiesUnreadable,
+                                              Key::Str_FailureFix_CookiesUnreadable};
     case FailureCause::Unknown: break;
     }
     return {Key::Str_FailureCause_Unknown, Key::Str_FailureFix_Unknown};
@@ -76,7 +79,10 @@ FailureExplanation explainFailure(const Diagnosis &diagnosis, const FixContext &
     else if (diagnosis.cause == FailureCause::ConverterFailed && !diagnosis.lastLine.isEmpty())
         causeKey = Key::Str_FailureCause_ConverterFailedWhy;
     explanation.cause = formatTemplate(text(causeKey), {detail});
-    if (diagnosis.cause == FailureCause::JsRuntimeMissing && !context.javaScriptRuntime.isEmpty())
+    // A sign-in that was used and still met the cause has most likely expired.
+    if (signInMayFix(diagnosis.cause) && !context.signedInBrowser.isEmpty())
+        explanation.fix = formatTemplate(text(Key::Str_FailureFix_SignInExpired), {context.signedInBrowser});
+    else if (diagnosis.cause == FailureCause::JsRuntimeMissing && !context.javaScriptRuntime.isEmpty())
         explanation.fix =
             formatTemplate(text(Key::Str_FailureFix_JsRuntimeUnused), {context.javaScriptRuntime, version});
     else

@@ -12,6 +12,7 @@ class LanguageTexts;
 struct FixContext {
     QString extractorVersion;  // empty when unknown
     QString javaScriptRuntime; // a runtime found on PATH ("deno", "node"), empty when none
+    QString signedInBrowser;   // the browser whose sign-in the failed run used; empty: none
 };
 
 // The two lines shown under a failure's headline; both empty when a run that said nothing failed

@@ -2,6 +2,7 @@
 
 #include "download/FilePlacement.h"
 #include "download/JobFiles.h"
+#include "download/SubtitleFiles.h"
 #include "process/DosCommand.h"
 #include "process/ToolCommands.h"
 
@@ -35,7 +36,7 @@ JobFailure failureOf(FailureSource source, const TDosCommand &tool)
 
 DownloadJob::DownloadJob(QObject *parent)
     : QObject(parent), extractor_(std::make_unique<TDosCommand>()), converter_(std::make_unique<TDosCommand>()),
-      placement_(std::make_unique<FilePlacement>())
+      placement_(std::make_unique<FilePlacement>()), subtitles_(std::make_unique<TDosCommand>())
 {
     placement_->OnEnded = [this](FilePlacement *, const FilePlacementResult &result) { placementEnded(result); };
     extractor_->InputToOutput = false;
@@ -58,6 +59,7 @@ DownloadJob::DownloadJob(QObject *parent)
     converter_->OnTerminated = [this](TDosCommand *) { converterEnded(); };
     converterWatch_.setInterval(1000);
     connect(&converterWatch_, &QTimer::timeout, this, &DownloadJob::watchConverter);
+    subtitles_->OnTerminated = [this](TDosCommand *) { subtitlesEnded(); };
 }
 
 // Ending the job's owner ends its tools: the runners kill their children's process groups.
@@ -67,8 +69,10 @@ DownloadJob::~DownloadJob()
     extractor_->OnTerminated = nullptr;
     converter_->OnNewLine = nullptr;
     converter_->OnTerminated = nullptr;
+    subtitles_->OnTerminated = nullptr;
     extractor_.reset();
     converter_.reset();
+    subtitles_.reset();
     placement_.reset(); // stops a copy before its folder goes
     removeJobFolder();
 }
@@ -92,7 +96,7 @@ QString DownloadJob::extractorCommandLine() const
     if (!request_.audioSource.isEmpty())
         selection += u',' + request_.audioSource;
     return downloadCommandLine(places_.extractorPath, selection, places_.cacheFolder, places_.watchAddress,
-                               places_.extractorOptions);
+                               places_.extractorOptions, request_.options.downloadExtras());
 }
 
 void DownloadJob::start(const DownloadJobRequest &request, const DownloadJobPlaces &places)
@@ -126,6 +130,11 @@ void DownloadJob::restart()
     extractorOutput_ = OutputTail();
     converterOutput_ = OutputTail();
     converterCommandLine_.clear();
+    subtitleCommandLine_.clear();
+    subtitleFiles_.clear();
+    subtitlePaths_.clear();
+    subtitlesMissing_ = false;
+    subtitlesEmbedded_ = false;
     QDir().mkpath(request_.downloadFolder);
     QDir().mkpath(places_.cacheFolder);
     formFinalPath(request_.downloadFolder);
@@ -159,6 +168,8 @@ void DownloadJob::cancel()
         placement_->cancel(); // its end report completes the job
     else if (request_.sourceTag == kMainService && extractor_->IsRunning())
         extractor_->Stop(); // the end report completes the job
+    else if (subtitles_->IsRunning())
+        subtitles_->Stop();
     else if (request_.sourceTag == kMainService || !OnStartOtherTransfer)
         complete();
 }
@@ -196,7 +207,66 @@ void DownloadJob::extractorEnded()
         failed_ = true;
         failure_ = failureOf(FailureSource::Extractor, *extractor_);
     }
+    if (!failed_ && !canceled_ && wantsSubtitles())
+        return fetchSubtitles();
     complete();
+}
+
+bool DownloadJob::wantsSubtitles() const
+{
+    return request_.sourceTag == kMainService && isValidSubtitleLanguages(request_.options.subtitleLanguages);
+}
+
+// A second run of the extractor, after the download: its failure costs the subtitles only.
+void DownloadJob::fetchSubtitles()
+{
+    subtitleCommandLine_ =
+        ::subtitleCommandLine(places_.extractorPath, places_.converterPath, request_.options.subtitleLanguages,
+                              places_.cacheFolder, places_.watchAddress, places_.extractorOptions,
+                              request_.options.probeExtras());
+    if (OnFetchingSubtitles)
+        OnFetchingSubtitles(this);
+    subtitles_->CommandLine = subtitleCommandLine_;
+    subtitles_->CurrentDir = places_.applicationFolder;
+    try {
+        subtitles_->Execute();
+    } catch (const std::exception &) {
+        subtitlesMissing_ = true;
+        complete();
+    }
+}
+
+void DownloadJob::subtitlesEnded()
+{
+    if (state_ != DownloadJobState::Running && state_ != DownloadJobState::Canceling)
+        return;
+    subtitleFiles_ = fetchedSubtitleFiles(places_.cacheFolder);
+    subtitlesMissing_ = subtitleFiles_.isEmpty();
+    complete();
+}
+
+bool DownloadJob::embedsSubtitles(AssemblyKind kind) const
+{
+    const QString extension = fileExtension(request_.fileName);
+    return kind == AssemblyKind::Merge && request_.options.embedSubtitles && !subtitleFiles_.isEmpty()
+        && (extension == QLatin1String(".mp4") || extension == QLatin1String(".mkv"));
+}
+
+// Beside the finished file, under its final name (" (n)" included) and the language; an
+// existing file is never replaced.
+void DownloadJob::placeSubtitles()
+{
+    if (subtitlesEmbedded_ || subtitleFiles_.isEmpty())
+        return;
+    const QString base = fileBaseName(finalPath_);
+    for (const auto &[language, path] : subtitleFiles_) {
+        const QString placed = placeWithoutReplacing(path, request_.downloadFolder, base + u'.' + language,
+                                                     QStringLiteral(".srt"), jobFolder_);
+        if (placed.isEmpty())
+            subtitlesMissing_ = true;
+        else
+            subtitlePaths_.append(placed);
+    }
 }
 
 void DownloadJob::complete()
@@ -250,8 +320,15 @@ void DownloadJob::assemble()
     // container from it and never meets an existing file.
     assemblyOutput_ = jobFolder_ + QFileInfo(finalPath_).fileName();
     const ConversionSettings &conversion = request_.conversion;
+    subtitlesEmbedded_ = embedsSubtitles(kind);
+    QStringList subtitleInputs;
+    if (subtitlesEmbedded_) {
+        for (const auto &[language, path] : std::as_const(subtitleFiles_))
+            subtitleInputs << path;
+    }
     if (kind == AssemblyKind::Merge)
-        converterCommandLine_ = mergeCommandLine(places_.converterPath, videoPath, audioPath, assemblyOutput_);
+        converterCommandLine_ =
+            mergeCommandLine(places_.converterPath, videoPath, audioPath, assemblyOutput_, subtitleInputs);
     else if (extension == QLatin1String(".m4a"))
         converterCommandLine_ = rewrapCommandLine(places_.converterPath, videoPath, assemblyOutput_);
     else if (extension == QLatin1String(".mp3"))
@@ -331,6 +408,7 @@ void DownloadJob::placementEnded(const FilePlacementResult &result)
     }
     placed_ = true;
     finalPath_ = result.path;
+    placeSubtitles();
     finish(DownloadOutcome::Done);
 }
 

@@ -3,6 +3,7 @@
 #include "download/ConversionSettings.h"
 #include "download/ExtractorPieces.h"
 #include "download/ProgressLineTracker.h"
+#include "options/DownloadOptions.h"
 #include "process/OutputTail.h"
 #include "process/ToolCommands.h"
 
@@ -28,6 +29,7 @@ struct DownloadJobRequest {
     QString audioSource;    // empty: a single-stream job
     QString videoSource;
     ConversionSettings conversion;
+    DownloadOptions options; // sign-in, subtitles and speed limit of extractor jobs
 };
 
 // Where the job's tools and working files are.
@@ -97,6 +99,12 @@ public:
     QString extractorCommandLine() const;
     // The converter's command line of the last assembly; empty when none ran.
     const QString &converterCommandLine() const { return converterCommandLine_; }
+    // The subtitle run's command line of the last job; empty when it wanted no subtitles.
+    const QString &subtitleCommandLine() const { return subtitleCommandLine_; }
+    // The subtitles were wanted but none could be fetched or placed; the video is still done.
+    bool subtitlesMissing() const { return subtitlesMissing_; }
+    // The subtitle files placed beside the finished file.
+    const QStringList &subtitlePaths() const { return subtitlePaths_; }
     // After an error: the step that failed, how, and the last 64 KiB of what its tool printed.
     FailureSource failureSource() const { return failure_.source; }
     const JobFailure &failure() const { return failure_; }
@@ -112,6 +120,8 @@ public:
     std::function<void(DownloadJob *, const ProgressLineResult &)> OnProgressLine;
     std::function<void(DownloadJob *)> OnFinalPathChanged;
     std::function<void(DownloadJob *)> OnCanceling;
+    // The video is downloaded; the extractor now fetches its subtitles.
+    std::function<void(DownloadJob *)> OnFetchingSubtitles;
     std::function<void(DownloadJob *, AssemblyKind)> OnAssembling;
     // The converter is not where it must be; the owner tells the user. The job ends in error.
     std::function<void(DownloadJob *)> OnConverterMissing;
@@ -125,6 +135,11 @@ public:
 private:
     void formFinalPath(const QString &downloadFolder);
     void extractorEnded();
+    bool wantsSubtitles() const;
+    void fetchSubtitles();
+    void subtitlesEnded();
+    bool embedsSubtitles(AssemblyKind kind) const;
+    void placeSubtitles();
     void complete();
     void assemble();
     void converterEnded();
@@ -142,6 +157,11 @@ private:
     QString jobFolder_;
     QString assemblyOutput_;
     QString converterCommandLine_;
+    QString subtitleCommandLine_;
+    QList<std::pair<QString, QString>> subtitleFiles_; // language and file in the cache folder
+    QStringList subtitlePaths_;
+    bool subtitlesMissing_ = false;
+    bool subtitlesEmbedded_ = false;
     bool canceled_ = false;
     bool failed_ = false;
     bool placed_ = false;
@@ -157,4 +177,5 @@ private:
     std::unique_ptr<TDosCommand> extractor_;
     std::unique_ptr<TDosCommand> converter_;
     std::unique_ptr<FilePlacement> placement_;
+    std::unique_ptr<TDosCommand> subtitles_;
 };

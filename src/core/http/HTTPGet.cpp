@@ -54,6 +54,7 @@ struct Request {
     qint64 maxSize = 0;
     std::function<bool(const char *, qint64)> bodySink;
     std::function<bool(const QString &)> addressAllowed;
+    qint64 maxReceiveSpeed = 0;
 
     std::atomic<bool> stop{false};
 
@@ -277,6 +278,8 @@ void THTTPGetThread::execute()
         set(CURLOPT_CONNECTTIMEOUT, long(request.connectTimeout));
         set(CURLOPT_LOW_SPEED_LIMIT, 1L);
         set(CURLOPT_LOW_SPEED_TIME, long(request.stallTimeout));
+        if (request.maxReceiveSpeed > 0)
+            set(CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(request.maxReceiveSpeed));
         set(CURLOPT_WRITEFUNCTION, &THTTPGetThread::onBody);
         set(CURLOPT_WRITEDATA, static_cast<void *>(this));
         set(CURLOPT_NOPROGRESS, 0L);
@@ -386,6 +389,7 @@ void THTTPGet::start(bool toFile)
     request->maxSize = MaxSize;
     request->bodySink = BodySink;
     request->addressAllowed = AddressAllowed;
+    request->maxReceiveSpeed = MaxReceiveSpeed;
     request->owner = this;
     if (worker_.joinable())
         worker_.join(); // the previous transfer has reported its end and is leaving

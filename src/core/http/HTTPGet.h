@@ -64,6 +64,8 @@ public:
     // When set, every address the request goes to, each redirect included, must pass this test
     // before anything is sent to it. It runs on the worker thread and must only read its copies.
     std::function<bool(const QString &address)> AddressAllowed;
+    // The most bytes per second the transfer receives; 0: as fast as it comes.
+    qint64 MaxReceiveSpeed = 0;
 
     std::function<void(THTTPGet *sender, qint64 totalSize, qint64 readed)> OnProgress;
     std::function<void(THTTPGet *sender, const QString &fileName, qint64 fileSize)> OnDoneFile;

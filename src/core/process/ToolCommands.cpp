@@ -22,24 +22,44 @@ QString quotedPath(const QString &path)
     return quoted.startsWith(u'"') ? quoted : u'"' + quoted + u'"';
 }
 
-QString probeCommandLine(const QString &extractorPath, const QString &watchAddress, const ExtractorOptions &options)
+QString linkWithExtras(const QString &link, const ExtractorExtras &extras)
+{
+    return extras.beforeLink.isEmpty() ? link : extras.beforeLink + u' ' + link;
+}
+
+QString probeCommandLine(const QString &extractorPath, const QString &watchAddress, const ExtractorOptions &options,
+                         const ExtractorExtras &extras)
 {
     const QString skipManifests = options.skipManifestsByExtractorArgs
         ? QStringLiteral(" --extractor-args youtube:skip=dash,hls")
         : QStringLiteral(" --youtube-skip-dash-manifest --youtube-skip-hls-manifest");
     return quotedProgram(extractorPath)
-        + QStringLiteral(" --no-cache-dir --no-warnings --no-progress --quiet --list-formats ") + watchAddress
-        + skipManifests + QStringLiteral(" --no-check-certificate") + runtimeOption(options);
+        + QStringLiteral(" --no-cache-dir --no-warnings --no-progress --quiet --list-formats ")
+        + linkWithExtras(watchAddress, extras) + skipManifests
+        + (extras.checkCertificates ? QString() : QStringLiteral(" --no-check-certificate")) + runtimeOption(options);
 }
 
 QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,
-                            const QString &cacheFolder, const QString &watchAddress, const ExtractorOptions &options)
+                            const QString &cacheFolder, const QString &watchAddress, const ExtractorOptions &options,
+                            const ExtractorExtras &extras)
 {
-    return quotedProgram(extractorPath)
-        + QStringLiteral(" --no-part --no-cache-dir --no-warnings --no-check-certificates --newline --no-playlist -f ")
-        + formatSelection + QStringLiteral(" -o ")
-        + quotedPath(cacheFolder + QStringLiteral("media-019.f%(format_id)s.%(ext)s")) + u' ' + watchAddress
-        + runtimeOption(options);
+    return quotedProgram(extractorPath) + QStringLiteral(" --no-part --no-cache-dir --no-warnings")
+        + (extras.checkCertificates ? QString() : QStringLiteral(" --no-check-certificates"))
+        + QStringLiteral(" --newline --no-playlist -f ") + formatSelection + QStringLiteral(" -o ")
+        + quotedPath(cacheFolder + QStringLiteral("media-019.f%(format_id)s.%(ext)s")) + u' '
+        + linkWithExtras(watchAddress, extras) + runtimeOption(options);
+}
+
+QString subtitleCommandLine(const QString &extractorPath, const QString &converterPath, const QString &languages,
+                            const QString &cacheFolder, const QString &watchAddress, const ExtractorOptions &options,
+                            const ExtractorExtras &extras)
+{
+    return quotedProgram(extractorPath) + QStringLiteral(" --no-part --no-cache-dir --no-warnings")
+        + (extras.checkCertificates ? QString() : QStringLiteral(" --no-check-certificates"))
+        + QStringLiteral(" --no-playlist --skip-download --write-subs --write-auto-subs --sub-langs ") + languages
+        + QStringLiteral(" --convert-subs srt --ffmpeg-location ") + quotedPath(converterPath)
+        + QStringLiteral(" -o ") + quotedPath(cacheFolder + QStringLiteral("Subtitles.%(ext)s")) + u' '
+        + linkWithExtras(watchAddress, extras) + runtimeOption(options);
 }
 
 QString rewrapCommandLine(const QString &converterPath, const QString &input, const QString &output)
@@ -72,10 +92,20 @@ QString flacCommandLine(const QString &converterPath, const QString &input, cons
 }
 
 QString mergeCommandLine(const QString &converterPath, const QString &video, const QString &audio,
-                         const QString &output)
+                         const QString &output, const QStringList &subtitles)
 {
-    const QString copy = output.endsWith(QLatin1String(".mkv")) ? QStringLiteral(" -c copy -strict experimental ")
-                                                                : QStringLiteral(" -c copy ");
-    return quotedProgram(converterPath) + QStringLiteral(" -i ") + quotedPath(video) + QStringLiteral(" -i ")
-        + quotedPath(audio) + copy + quotedPath(output);
+    const bool matroska = output.endsWith(QLatin1String(".mkv"));
+    QString inputs = QStringLiteral(" -i ") + quotedPath(video) + QStringLiteral(" -i ") + quotedPath(audio);
+    QString maps;
+    for (qsizetype index = 0; index < subtitles.size(); ++index)
+        inputs += QStringLiteral(" -i ") + quotedPath(subtitles.at(index));
+    if (!subtitles.isEmpty()) {
+        for (qsizetype index = 0; index < subtitles.size() + 2; ++index)
+            maps += QStringLiteral(" -map ") + QString::number(index);
+    }
+    QString copy = QStringLiteral(" -c copy");
+    if (!subtitles.isEmpty())
+        copy += matroska ? QStringLiteral(" -c:s srt") : QStringLiteral(" -c:s mov_text");
+    copy += matroska ? QStringLiteral(" -strict experimental ") : QStringLiteral(" ");
+    return quotedProgram(converterPath) + inputs + maps + copy + quotedPath(output);
 }

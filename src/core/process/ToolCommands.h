@@ -3,6 +3,7 @@
 #include "sources/SiteAddresses.h"
 
 #include <QString>
+#include <QStringList>
 
 // The command lines of the two external tools, exactly as the extractor and the converter
 // expect them. Paths are quoted; the watch URL (see watchUrl) always stays one argument.
@@ -17,11 +18,26 @@ struct ExtractorOptions {
     bool useNodeRuntime = false;
 };
 
+// What the user's download options add to an extractor's command line: options that go
+// directly before the link, already quoted, and whether certificates are checked (the options
+// that turn the check off are then left out). The defaults change nothing.
+struct ExtractorExtras {
+    QString beforeLink;
+    bool checkCertificates = false;
+};
+
 QString probeCommandLine(const QString &extractorPath, const QString &watchAddress,
-                         const ExtractorOptions &options = {});
+                         const ExtractorOptions &options = {}, const ExtractorExtras &extras = {});
 QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,
                             const QString &cacheFolder, const QString &watchAddress,
-                            const ExtractorOptions &options = {});
+                            const ExtractorOptions &options = {}, const ExtractorExtras &extras = {});
+// Fetches only the subtitles of the given languages, converted to SubRip by the converter, into
+// the cache folder as "Subtitles.<language>.srt".
+QString subtitleCommandLine(const QString &extractorPath, const QString &converterPath, const QString &languages,
+                            const QString &cacheFolder, const QString &watchAddress,
+                            const ExtractorOptions &options = {}, const ExtractorExtras &extras = {});
+// The link with the extras' options before it.
+QString linkWithExtras(const QString &link, const ExtractorExtras &extras);
 
 QString rewrapCommandLine(const QString &converterPath, const QString &input, const QString &output);
 QString mp3CommandLine(const QString &converterPath, const QString &input, const QString &bitrate,
@@ -30,8 +46,10 @@ QString oggCommandLine(const QString &converterPath, const QString &input, const
                        const QString &output);
 QString flacCommandLine(const QString &converterPath, const QString &input, const QString &sampleFormat,
                         const QString &output);
+// With subtitle files, every input is mapped and the subtitles become text streams of the
+// output's container (MP4: mov_text, MKV: srt).
 QString mergeCommandLine(const QString &converterPath, const QString &video, const QString &audio,
-                         const QString &output);
+                         const QString &output, const QStringList &subtitles = {});
 
 // A path enclosed in double quotes, its quotes escaped so that it splits back unchanged.
 QString quotedPath(const QString &path);

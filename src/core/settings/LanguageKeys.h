@@ -216,7 +216,24 @@
     KEY(Str_FailureCause_ExtractorStatus, 1) \
     KEY(Str_FailureFix_Killed, 0) \
     KEY(Str_FailureFix_ConverterStalled, 0) \
-    KEY(Str_FailureFix_PlacementFailed, 0)
+    KEY(Str_FailureFix_PlacementFailed, 0) \
+    /* Download options */ \
+    KEY(Str_FailureCause_LoginRequired, 0) \
+    KEY(Str_FailureFix_LoginRequired, 0) \
+    KEY(Str_FailureCause_CookiesUnreadable, 0) \
+    KEY(Str_FailureFix_CookiesUnreadable, 0) \
+    KEY(Str_FailureFix_SignInExpired, 1) \
+    KEY(Str_FetchingSubtitles, 0) \
+    KEY(Str_SubtitlesMissing, 0) \
+    KEY(FrmVellora_MnuDownloadOptions_Caption, 0) \
+    KEY(FrmDownloadOptions_Caption, 0) \
+    KEY(FrmDownloadOptions_SignIn_Caption, 0) \
+    KEY(FrmDownloadOptions_SignInNone, 0) \
+    KEY(FrmDownloadOptions_SignInNote, 0) \
+    KEY(FrmDownloadOptions_Subtitles_Caption, 0) \
+    KEY(FrmDownloadOptions_Embed_Caption, 0) \
+    KEY(FrmDownloadOptions_SpeedLimit_Caption, 0) \
+    KEY(FrmDownloadOptions_InvalidLanguages, 0)
 
 struct LanguageKey {
     QString name;

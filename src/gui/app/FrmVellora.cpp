@@ -24,6 +24,7 @@
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "platform/TaskbarProgress.h"
+#include "options/DownloadOptionsCommand.h"
 #include "settings/DownloadFolderCommand.h"
 #include "app/FrmVelloraTexts.h"
 #include "settings/LanguageKeys.h"
@@ -166,6 +167,13 @@ void TFrmVellora::connectReactions()
         runDownloadFolderCommand({this, ui_.MnuDestFolder, environment_.folders, texts_.raw(),
                                   [this](const QString &folder) { downloadFolder = folder; },
                                   [this] { ui_.EdtEnlace->setFocus(); }});
+    });
+
+    connect(ui_.MnuDownloadOptions, &QAction::triggered, this, [this] {
+        history_->hide();
+        runDownloadOptionsCommand({this, environment_.folders, texts_.raw(), QDir::homePath(),
+                                   [this](const WriteResult &failure) { warnWriteFailure(failure); },
+                                   [this] { ui_.EdtEnlace->setFocus(); }});
     });
 
     // The History Manager sub-menu.
@@ -531,6 +539,7 @@ void TFrmVellora::runAnalysis(const VideoRef &ref)
     showBusyPanel(text(Key::Str_AnalyzingURL));
     analysis_->DownloadFolder = downloadFolder;
     analysis_->LanguageCode = userLanguageCode(userLocaleName());
+    analysis_->Options = currentDownloadOptions(environment_.folders);
     analysis_->Start(ref);
 }
 
@@ -577,6 +586,8 @@ void TFrmVellora::diagnoseFailedAnalysis(const AnalysisOutcome &outcome, const Q
     if (outcome.probedLink.isEmpty())
         return;
     diagnoser_->extractorPath = environment_.folders.applicationFolder + kExtractorFileName;
+    diagnoser_->extras = analysis_->Options.probeExtras();
+    diagnoser_->signedInBrowser = analysis_->Options.signedInBrowser();
     diagnoser_->OnDiagnosed = [this, headline](const Diagnosis &diagnosis, const FixContext &context) {
         if (analysisBusy)
             return;

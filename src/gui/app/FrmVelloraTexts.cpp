@@ -22,6 +22,7 @@ void retranslateMainWindow(const FrmVelloraUi &ui, const StoredTexts &texts, boo
         {ui.MnuOpciones->menuAction(), Key::FrmVellora_MnuOpciones_Caption},
         {ui.MnuIdioma->menuAction(), Key::FrmVellora_MnuIdioma_Caption},
         {ui.MnuDestFolder, Key::FrmVellora_MnuDestFolder_Caption},
+        {ui.MnuDownloadOptions, Key::FrmVellora_MnuDownloadOptions_Caption},
         {ui.MnuHistorial->menuAction(), Key::FrmVellora_MnuHistorial_Caption},
         {ui.MnuLimpiarHistorial, Key::FrmVellora_MnuLimpiarHistorial_Caption},
         {ui.MnuRespaldarHistorial, Key::FrmVellora_MnuRespaldarHistorial_Caption},

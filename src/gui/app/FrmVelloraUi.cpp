@@ -203,6 +203,7 @@ void FrmVelloraUi::setup(QMainWindow *window)
     MnuOpciones = named(bar->addMenu(QStringLiteral("Options")), "MnuOpciones");
     MnuDestFolder = namedAction(MnuOpciones, "MnuDestFolder", QStringLiteral("Change Download Folder..."));
     MnuDestFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    MnuDownloadOptions = namedAction(MnuOpciones, "MnuDownloadOptions", QStringLiteral("Download options..."));
     MnuHistorial = named(MnuOpciones->addMenu(QStringLiteral("History Manager")), "MnuHistorial");
     MnuLimpiarHistorial = namedAction(MnuHistorial, "MnuLimpiarHistorial", QStringLiteral("Clean..."));
     MnuRespaldarHistorial = namedAction(MnuHistorial, "MnuRespaldarHistorial", QStringLiteral("Backup..."));

@@ -63,6 +63,7 @@ struct FrmVelloraUi {
     QAction *MnuSalir = nullptr;
     QMenu *MnuOpciones = nullptr;
     QAction *MnuDestFolder = nullptr;
+    QAction *MnuDownloadOptions = nullptr;
     QMenu *MnuHistorial = nullptr;
     QAction *MnuLimpiarHistorial = nullptr;
     QAction *MnuRespaldarHistorial = nullptr;

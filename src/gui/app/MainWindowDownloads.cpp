@@ -6,6 +6,7 @@
 #include "formats/VariantListActions.h"
 #include "history/HistoryDropDown.h"
 #include "history/HistoryStore.h"
+#include "options/DownloadOptionsCommand.h"
 #include "tools/ToolsHealth.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ DownloadWindowHost downloadHostFor(TFrmVellora *window)
         HistoryStore(folders).AgregarEnHistorial(videoId, title);
     };
     host.converterMissing = [main, folders = host.folders] { converterPathOrExit(main, folders); };
+    host.downloadOptions = [folders = host.folders] { return currentDownloadOptions(folders); };
     return host;
 }
 

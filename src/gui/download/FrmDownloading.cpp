@@ -176,6 +176,10 @@ void TFrmDownloading::wireJob()
     job_.OnFinalPathChanged = [this](DownloadJob *) { showFileName(); };
     job_.OnProgressLine = [this](DownloadJob *, const ProgressLineResult &result) { progressLine(result); };
     job_.OnCanceling = [this](DownloadJob *) { jobCanceling(); };
+    job_.OnFetchingSubtitles = [this](DownloadJob *) {
+        VistaProBar1->setMarquee(true);
+        Label2->setText(text(Key::Str_FetchingSubtitles));
+    };
     job_.OnAssembling = [this](DownloadJob *, AssemblyKind kind) { jobAssembling(kind); };
     job_.OnConverterMissing = [this](DownloadJob *) {
         if (host_.converterMissing)
@@ -232,8 +236,10 @@ void TFrmDownloading::Dwld(const QString &servicio)
         return;
     hideFailure();
     start_.sourceTag = servicio;
-    DownloadJobRequest request{start_.fileName, start_.folder, servicio,          start_.title,
-                               start_.videoId,  start_.audioSource, start_.videoSource, start_.conversion};
+    const DownloadJobRequest request{start_.fileName,    start_.folder,      servicio,
+                                     start_.title,       start_.videoId,     start_.audioSource,
+                                     start_.videoSource, start_.conversion,
+                                     host_.downloadOptions ? host_.downloadOptions() : DownloadOptions()};
     const AppFolders &folders = host_.folders;
     const DownloadJobPlaces places{folders.applicationFolder, folders.cacheFolder,
                                    folders.applicationFolder + QStringLiteral("veraved.e32"),
@@ -342,6 +348,8 @@ void TFrmDownloading::startHttpTransfers()
     const QString audioFile = cache + QStringLiteral("Audio.mp4");
     // An address that is not http(s), or transfers still winding down, end the job in error
     // rather than leaving it waiting for a transfer that never began.
+    http_.HTTPGet1.MaxReceiveSpeed = job_.request().options.speedLimitBytes();
+    http_.HTTPGet2.MaxReceiveSpeed = job_.request().options.speedLimitBytes();
     if (!http_.Start(start_.videoSource, start_.audioSource, videoFile, audioFile))
         job_.transferEnded(true);
 }
@@ -419,6 +427,8 @@ void TFrmDownloading::jobEnded(DownloadOutcome outcome)
             QApplication::alert(host_.mainWindow, 1);
         if (start_.row && host_.markDownloaded)
             host_.markDownloaded(*start_.row, job_.finalPath());
+        if (job_.subtitlesMissing())
+            showCauseLines(text(Key::Str_SubtitlesMissing), {});
     } else {
         const bool canceled = outcome == DownloadOutcome::Canceled;
         VistaProBar1->setColor(canceled ? QColor(255, 255, 0) : QColor(255, 0, 0));
@@ -444,6 +454,8 @@ void TFrmDownloading::jobEnded(DownloadOutcome outcome)
 void TFrmDownloading::diagnoseError()
 {
     diagnoser_.extractorPath = job_.places().extractorPath;
+    diagnoser_.extras = job_.request().options.probeExtras();
+    diagnoser_.signedInBrowser = job_.request().options.signedInBrowser();
     diagnoser_.OnDiagnosed = [this](const Diagnosis &diagnosis, const FixContext &context) {
         showFailure(diagnosis, context);
     };
@@ -482,8 +494,8 @@ void TFrmDownloading::diagnoseError()
     }
 }
 
-// The cause and its fix take lines of their own under the status, wrapped and never cut; the
-// window grows by their height.
+// The cause and its fix take lines of their own under the status; the window grows by their
+// height.
 void TFrmDownloading::showFailure(const Diagnosis &diagnosis, const FixContext &context)
 {
     if (job_.state() != DownloadJobState::Ended || job_.outcome() != DownloadOutcome::Error)
@@ -492,19 +504,25 @@ void TFrmDownloading::showFailure(const Diagnosis &diagnosis, const FixContext &
         explainFailure(diagnosis, context, [this](const QString &key) { return text(key); });
     if (explanation.cause.isEmpty())
         return;
-    LblCausa->setText(explanation.cause);
-    LblSolucion->setText(explanation.fix);
+    showCauseLines(explanation.cause, explanation.fix);
+}
+
+// A line, and its detail when there is one, under the status: wrapped and never cut.
+void TFrmDownloading::showCauseLines(const QString &line, const QString &detail)
+{
+    LblCausa->setText(line);
+    LblSolucion->setText(detail);
     const int causeHeight = LblCausa->heightForWidth(LblCausa->width());
     LblCausa->setGeometry(LblCausa->x(), kFailureTop, LblCausa->width(), causeHeight);
     int linesHeight = causeHeight;
-    if (!explanation.fix.isEmpty()) {
+    if (!detail.isEmpty()) {
         const int fixHeight = LblSolucion->heightForWidth(LblSolucion->width());
         LblSolucion->setGeometry(LblSolucion->x(), kFailureTop + causeHeight + kFailureGap, LblSolucion->width(),
                                  fixHeight);
         linesHeight += kFailureGap + fixHeight;
     }
     LblCausa->show();
-    LblSolucion->setVisible(!explanation.fix.isEmpty());
+    LblSolucion->setVisible(!detail.isEmpty());
     growBy(linesHeight + kFailureGap - failureHeight_);
 }
 

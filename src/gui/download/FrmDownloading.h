@@ -37,6 +37,8 @@ struct DownloadWindowHost {
     std::function<void()> converterMissing;
     // How the extractor's command line suits the extractor in use.
     ExtractorOptions extractorOptions;
+    // The download options a job starts with (sign-in, subtitles, speed limit).
+    std::function<DownloadOptions()> downloadOptions;
 };
 
 // What one job is started with: the values of "start download job".
@@ -134,6 +136,7 @@ private:
     void jobEnded(DownloadOutcome outcome);
     void diagnoseError();
     void showFailure(const Diagnosis &diagnosis, const FixContext &context);
+    void showCauseLines(const QString &line, const QString &detail);
     void hideFailure();
     void growBy(int height);
 

@@ -42,6 +42,24 @@ const WrittenFailure kWritten[] = {
      "ERROR: [youtube] yBhMU0ljQ_Q: Private video. Sign in if you've been granted access to this video. Use "
      "--cookies-from-browser or --cookies for the authentication.\n",
      FailureCause::Private},
+    {"members-only video",
+     "ERROR: [youtube] Tq92D6wQ1mg: Join this channel to get access to members-only content like this video, and "
+     "other exclusive perks.\n",
+     FailureCause::Private},
+    {"login required",
+     "ERROR: [vimeo] 12345: This video is only available for registered users\n", FailureCause::LoginRequired},
+    {"browser profile gone",
+     "Traceback (most recent call last):\n  File \"/usr/lib/python3/dist-packages/yt_dlp/cookies.py\", line 141, in "
+     "_extract_firefox_cookies\n    raise FileNotFoundError(f'could not find firefox cookies database in "
+     "{search_root}')\nFileNotFoundError: could not find firefox cookies database in /home/ana/.mozilla/firefox/gone\n",
+     FailureCause::CookiesUnreadable},
+    {"keyring cannot be opened, then the bot check",
+     "ERROR: failed to read from keyring\n"
+     "ERROR: [youtube] aqz-KE-bpKQ: Sign in to confirm you\xE2\x80\x99re not a bot. Use --cookies-from-browser\n",
+     FailureCause::CookiesUnreadable},
+    {"locked cookie database",
+     "ERROR: Could not copy Chrome cookie database. See  https://github.com/yt-dlp/yt-dlp/issues/7271  for more info\n",
+     FailureCause::CookiesUnreadable},
     {"video unavailable",
      "ERROR: [youtube] AAAAAAAAAAA: Video unavailable\n", FailureCause::Unavailable},
     {"blocked in the user's country",

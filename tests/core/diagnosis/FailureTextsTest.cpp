@@ -59,4 +59,33 @@ TEST(FailureTexts, FixNamesWhatToInstallAndTheVersionInUse)
     EXPECT_EQ(unknownOption.fix, u"Update yt-dlp in Options > Extractor and tools..., then try again."_qs);
 }
 
+// The causes a sign-in may remove send the user to the sign-in; with a sign-in already used, its
+// session is the suspect.
+TEST(FailureTexts, SignInFixesNameTheOptionOrTheExpiredSession)
+{
+    for (const char *file : {"English.txt", "Spanish.txt"}) {
+        const LanguageTexts texts = shipped(file);
+        const QString place = QString::fromUtf8(file) == u"English.txt"_qs
+            ? u"Download options > Sign in through a browser"_qs
+            : u"Opciones de descarga > Iniciar sesión mediante un navegador"_qs;
+        for (FailureCause cause : {FailureCause::BotCheck, FailureCause::AgeRestricted, FailureCause::Private,
+                                   FailureCause::LoginRequired}) {
+            const Diagnosis diagnosis{cause, u"x"_qs};
+            EXPECT_TRUE(explainFailure(diagnosis, {}, texts).fix.contains(place)) << failureCauseKey(cause).toStdString();
+            const QString expired = explainFailure(diagnosis, {{}, {}, u"Firefox"_qs}, texts).fix;
+            EXPECT_TRUE(expired.contains(u"Firefox"_qs)) << expired.toStdString();
+            EXPECT_FALSE(expired.contains(place));
+        }
+        const FailureExplanation unreadable =
+            explainFailure({FailureCause::CookiesUnreadable, u"x"_qs}, {{}, {}, u"Firefox"_qs}, texts);
+        EXPECT_FALSE(unreadable.cause.isEmpty());
+        EXPECT_TRUE(unreadable.fix.contains(u"python3-secretstorage"_qs));
+    }
+    const LanguageTexts english = shipped("English.txt");
+    EXPECT_EQ(explainFailure({FailureCause::BotCheck, u"x"_qs}, {{}, {}, u"Firefox"_qs}, english).fix,
+              u"Your session in Firefox may have expired: open the video in that browser, then try again."_qs);
+    EXPECT_EQ(explainFailure({FailureCause::Offline, u"x"_qs}, {{}, {}, u"Firefox"_qs}, english).fix,
+              explainFailure({FailureCause::Offline, u"x"_qs}, {}, english).fix);
+}
+
 } // namespace
