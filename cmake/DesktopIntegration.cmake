@@ -82,5 +82,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELLORA_HOMEPAGE})
 # gpgv checks the extractor's signature, libarchive unpacks the JavaScript runtime.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libssl3, qt6-qpa-plugins, yt-dlp, ffmpeg, xdg-utils, gpgv, libarchive13")
+# The extractor decrypts the cookies of Chromium-family browsers through the desktop's keyring
+# with this module, when the user signs in through such a browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-secretstorage")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
