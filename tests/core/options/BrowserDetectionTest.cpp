@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {".config/chromium/Default/", {}},
                        {".config/microsoft-edge/", {}}},
                       {u"chromium|Default|.config/chromium/Default"_qs, u"opera|Opera|.config/opera"_qs}}),
-    [](const ::testing::TestParamInfo<DetectionCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DetectionCase> &param) { return std::string(param.param.name); });
 
 TEST(BrowserProfilePath, OnlyPathsTheCommandLineCarriesIntact)
 {
@@ -122,7 +122,7 @@ TEST(BrowserProfilePath, OnlyPathsTheCommandLineCarriesIntact)
     EXPECT_TRUE(isUsableProfilePath(u"/home/ana/perfil \\ñ"_qs));
     for (const QString &bad : {u""_qs, u"relative/path"_qs, u"/home/ana/a:b"_qs, u"/home/ana/a\"b"_qs,
                                u"/home/ana/a\nb"_qs, u"/home/ana/a\tb"_qs, QStringLiteral("/home/a\x7f"),
-                               QString(u"/home/a") + QChar(0x85)})
+                               u"/home/a"_qs + QChar(0x85)})
         EXPECT_FALSE(isUsableProfilePath(bad)) << bad.toStdString();
 }
 

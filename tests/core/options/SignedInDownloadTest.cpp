@@ -145,10 +145,12 @@ TEST_F(SignedInSite, BotCheckUntilTheBrowserSignsInThenTheFormatsAndTheDownload)
     }
     const QStringList &probe = recorded[1];
     const qsizetype probeLink = probe.indexOf(link);
-    EXPECT_EQ(probe.mid(probeLink - 2), signIn + QStringList{link, u"--youtube-skip-dash-manifest"_qs,
-                                                             u"--youtube-skip-hls-manifest"_qs});
+    const QStringList probeEnd = signIn + QStringList{link, u"--youtube-skip-dash-manifest"_qs,
+                                                      u"--youtube-skip-hls-manifest"_qs};
+    EXPECT_EQ(probe.mid(probeLink - 2), probeEnd);
     const QStringList &fetch = recorded[2];
-    EXPECT_EQ(fetch.mid(fetch.indexOf(link) - 4), signIn + QStringList{u"--limit-rate"_qs, u"4096K"_qs, link});
+    const QStringList fetchEnd = signIn + QStringList{u"--limit-rate"_qs, u"4096K"_qs, link};
+    EXPECT_EQ(fetch.mid(fetch.indexOf(link) - 4), fetchEnd);
 }
 
 TEST_F(SignedInSite, SubtitlesGoBesideTheFileUnderItsFinalName)
