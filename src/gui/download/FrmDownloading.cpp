@@ -346,10 +346,10 @@ void TFrmDownloading::startHttpTransfers()
     const QString cache = host_.folders.cacheFolder;
     const QString videoFile = cache + QStringLiteral("Video") + fileExtension(start_.fileName);
     const QString audioFile = cache + QStringLiteral("Audio.mp4");
-    // An address that is not http(s), or transfers still winding down, end the job in error
-    // rather than leaving it waiting for a transfer that never began.
     http_.HTTPGet1.MaxReceiveSpeed = job_.request().options.speedLimitBytes();
     http_.HTTPGet2.MaxReceiveSpeed = job_.request().options.speedLimitBytes();
+    // An address that is not http(s), or transfers still winding down, end the job in error
+    // rather than leaving it waiting for a transfer that never began.
     if (!http_.Start(start_.videoSource, start_.audioSource, videoFile, audioFile))
         job_.transferEnded(true);
 }
