@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     // Lines per second through the window, each with its texts, caption and bar repainted.
     window->job().start({QStringLiteral("Clip (1080p).mp4"), root + QStringLiteral("Downloads/"), QStringLiteral("XV"),
                          QStringLiteral("Clip"), QStringLiteral("TypicalVid1"), QStringLiteral("140"),
-                         QStringLiteral("137"), {}},
+                         QStringLiteral("137"), {}, {}},
                         window->job().places());
     runUntil([window] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 200);
     QElapsedTimer clock;
