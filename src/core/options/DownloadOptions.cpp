@@ -23,12 +23,13 @@ ExtractorExtras DownloadOptions::probeExtras() const
     return extras;
 }
 
+// The sign-in stays directly before the link, as in every other run.
 ExtractorExtras DownloadOptions::downloadExtras() const
 {
     ExtractorExtras extras = probeExtras();
     if (speedLimitKiB > 0) {
         const QString limit = QStringLiteral("--limit-rate %1K").arg(speedLimitKiB);
-        extras.beforeLink = extras.beforeLink.isEmpty() ? limit : extras.beforeLink + u' ' + limit;
+        extras.beforeLink = extras.beforeLink.isEmpty() ? limit : limit + u' ' + extras.beforeLink;
     }
     return extras;
 }

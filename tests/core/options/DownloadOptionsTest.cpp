@@ -66,7 +66,7 @@ TEST(DownloadOptionsCommandLines, SignInAndLimitGoBeforeTheLinkWithCertificatesC
               (QStringList{cookies, profileArgument, kWatch, u"--youtube-skip-dash-manifest"_qs,
                            u"--youtube-skip-hls-manifest"_qs}));
     EXPECT_EQ(download.mid(download.indexOf(kWatch) - 4),
-              (QStringList{cookies, profileArgument, u"--limit-rate"_qs, u"2048K"_qs, kWatch}));
+              (QStringList{u"--limit-rate"_qs, u"2048K"_qs, cookies, profileArgument, kWatch}));
     EXPECT_EQ(followUp.mid(followUp.indexOf(kWatch) - 2), (QStringList{cookies, profileArgument, kWatch}));
     EXPECT_FALSE(followUp.contains(u"--limit-rate"_qs));
 

@@ -149,7 +149,7 @@ TEST_F(SignedInSite, BotCheckUntilTheBrowserSignsInThenTheFormatsAndTheDownload)
                                                       u"--youtube-skip-hls-manifest"_qs};
     EXPECT_EQ(probe.mid(probeLink - 2), probeEnd);
     const QStringList &fetch = recorded[2];
-    const QStringList fetchEnd = signIn + QStringList{u"--limit-rate"_qs, u"4096K"_qs, link};
+    const QStringList fetchEnd = QStringList{u"--limit-rate"_qs, u"4096K"_qs} + signIn + QStringList{link};
     EXPECT_EQ(fetch.mid(fetch.indexOf(link) - 4), fetchEnd);
 }
 
