@@ -1,11 +1,10 @@
 #include "tools/ZipToolExtract.h"
 
 #include "platform/ChildSpawn.h"
+#include "tools/ArchiveLibrary.h"
 
 #include <QFile>
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +15,8 @@
 namespace {
 
 struct ArchiveCloser {
-    void operator()(archive *reader) const { archive_read_free(reader); }
+    const ArchiveLibrary *library;
+    void operator()(archive *reader) const { library->read_free(reader); }
 };
 
 ToolOutcome unpackFailure(const QString &reason)
@@ -58,9 +58,14 @@ ToolOutcome extractZipEntry(int zipFd, const QString &entryName, qint64 maxSize,
             ::close(readFd);
         return unpackFailure(QStringLiteral("cannot read the archive: %1").arg(systemErrorMessage(errno)));
     }
-    std::unique_ptr<archive, ArchiveCloser> reader(archive_read_new());
-    archive_read_support_format_zip(reader.get());
-    const bool opened = archive_read_open_fd(reader.get(), readFd, 64 * 1024) == ARCHIVE_OK;
+    const ArchiveLibrary *library = ArchiveLibrary::get();
+    if (!library) {
+        ::close(readFd);
+        return unpackFailure(QStringLiteral("cannot open the archive library: %1").arg(ArchiveLibrary::loadError()));
+    }
+    std::unique_ptr<archive, ArchiveCloser> reader(library->read_new(), ArchiveCloser{library});
+    library->read_support_format_zip(reader.get());
+    const bool opened = library->read_open_fd(reader.get(), readFd, 64 * 1024) == ARCHIVE_OK;
     if (!opened) {
         ::close(readFd);
         return unpackFailure(QStringLiteral("the download is not a zip archive"));
@@ -71,8 +76,8 @@ ToolOutcome extractZipEntry(int zipFd, const QString &entryName, qint64 maxSize,
     ToolOutcome outcome;
     archive_entry *entry = nullptr;
     int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
-        const char *pathname = archive_entry_pathname(entry);
+    while ((status = library->read_next_header(reader.get(), &entry)) == ARCHIVE_OK || status == ARCHIVE_WARN) {
+        const char *pathname = library->entry_pathname(entry);
         const QByteArray name(pathname ? pathname : "");
         if (name != wanted) {
             outcome = unpackFailure(QStringLiteral("the archive holds \"%1\" besides %2").arg(QString::fromUtf8(name), entryName));
@@ -82,11 +87,11 @@ ToolOutcome extractZipEntry(int zipFd, const QString &entryName, qint64 maxSize,
             outcome = unpackFailure(QStringLiteral("the archive holds %1 twice").arg(entryName));
             break;
         }
-        if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_symlink(entry) || archive_entry_hardlink(entry)) {
+        if (library->entry_filetype(entry) != AE_IFREG || library->entry_symlink(entry) || library->entry_hardlink(entry)) {
             outcome = unpackFailure(QStringLiteral("%1 in the archive is not a plain file").arg(entryName));
             break;
         }
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > maxSize) {
+        if (library->entry_size_is_set(entry) && library->entry_size(entry) > maxSize) {
             outcome = ToolOutcome::failed(ToolFailure::Size, QStringLiteral("%1 unpacks to more than %2 bytes").arg(entryName).arg(maxSize));
             break;
         }
@@ -101,7 +106,7 @@ ToolOutcome extractZipEntry(int zipFd, const QString &entryName, qint64 maxSize,
         qint64 written = 0;
         char buffer[64 * 1024];
         la_ssize_t length = 0;
-        while ((length = archive_read_data(reader.get(), buffer, sizeof buffer)) > 0) {
+        while ((length = library->read_data(reader.get(), buffer, sizeof buffer)) > 0) {
             written += length;
             if (written > maxSize) {
                 outcome = ToolOutcome::failed(ToolFailure::Size, QStringLiteral("%1 unpacks to more than %2 bytes").arg(entryName).arg(maxSize));
@@ -113,7 +118,7 @@ ToolOutcome extractZipEntry(int zipFd, const QString &entryName, qint64 maxSize,
             }
         }
         if (outcome.ok() && length < 0)
-            outcome = unpackFailure(QStringLiteral("the archive is damaged: %1").arg(QString::fromUtf8(archive_error_string(reader.get()))));
+            outcome = unpackFailure(QStringLiteral("the archive is damaged: %1").arg(QString::fromUtf8(library->error_string(reader.get()))));
         if (outcome.ok() && ::fsync(out) != 0)
             outcome = writeFailure(errno);
         ::close(out);
@@ -121,7 +126,7 @@ ToolOutcome extractZipEntry(int zipFd, const QString &entryName, qint64 maxSize,
             break;
     }
     if (outcome.ok() && status != ARCHIVE_EOF)
-        outcome = unpackFailure(QStringLiteral("the archive is damaged: %1").arg(QString::fromUtf8(archive_error_string(reader.get()))));
+        outcome = unpackFailure(QStringLiteral("the archive is damaged: %1").arg(QString::fromUtf8(library->error_string(reader.get()))));
     if (outcome.ok() && !found)
         outcome = unpackFailure(QStringLiteral("the archive holds no %1").arg(entryName));
     reader.reset();

@@ -317,9 +317,9 @@ TEST(Program, KilledInstanceDoesNotBlockTheNextStart)
     endGracefully(*next);
 }
 
-// The transfer library and everything it depends on are loaded on the first request, not at
-// start: an idle window has none of them mapped.
-TEST(Program, AnIdleWindowHasNotLoadedTheTransferLibraries)
+// The transfer library and everything it depends on are loaded on the first request, and the
+// archive library on the first unpacking, not at start: an idle window has none of them mapped.
+TEST(Program, AnIdleWindowHasNotLoadedTheTransferOrArchiveLibraries)
 {
     ProgramWorld world;
     auto program = world.start();
@@ -329,7 +329,8 @@ TEST(Program, AnIdleWindowHasNotLoadedTheTransferLibraries)
 
     const QByteArray maps = readFile(u"/proc/%1/maps"_qs.arg(program->processId()));
     ASSERT_TRUE(maps.contains("libQt6Widgets")) << "not the program's memory map";
-    for (const char *library : {"libcurl", "libssl", "libcrypto", "libQt6Network", "libgnutls", "libkrb5"})
+    for (const char *library :
+         {"libcurl", "libssl", "libcrypto", "libQt6Network", "libgnutls", "libkrb5", "libarchive", "libxml2"})
         EXPECT_FALSE(maps.contains(library)) << library;
     endGracefully(*program);
 }
