@@ -2,6 +2,7 @@
 // of the same file in the same run: the transfer's time, the taskbar updates the window sends for
 // the whole transfer (counted at the taskbar seam, since a bench has no session bus) and the
 // window thread's CPU share while it runs.
+#include "CurlSeconds.h"
 #include "DownloadWindowWorld.h"
 
 #include "devsupport/LoopbackHttpServer.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,14 +61,9 @@ WindowRun windowRun(const QString &url, const DownloadWindowHost &host, const QS
     return run;
 }
 
-double curlSeconds(const QString &url, const QString &target)
+double curlSecondsRemoving(const QString &url, const QString &target)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), target, url});
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (QFile(target).size() != kSize)
-        std::printf("curl: the download failed\n");
+    const double seconds = curlSeconds(url, target, kSize);
     QFile::remove(target);
     return seconds;
 }
@@ -100,7 +95,7 @@ int main(int argc, char **argv)
         mostUpdates = std::max(mostUpdates, run.taskbarUpdates);
         if (run.transferSeconds < best.transferSeconds)
             best = run;
-        reference = std::min(reference, curlSeconds(url, root + QStringLiteral("curl.mp4")));
+        reference = std::min(reference, curlSecondsRemoving(url, root + QStringLiteral("curl.mp4")));
     }
     const double mb = kSize / 1e6;
     if (!allDone)

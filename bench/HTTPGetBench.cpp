@@ -1,5 +1,6 @@
 // GetFile of a 256 MiB file from a loopback server, with OnProgress assigned, against
 // "curl -s -o" of the same file in the same run.
+#include "CurlSeconds.h"
 #include "http/HTTPGet.h"
 #include "devsupport/LoopbackHttpServer.h"
 #include "devsupport/TransferToEnd.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -33,17 +33,6 @@ double getterSeconds(const QString &url, const QString &target, long &progressCa
     return seconds;
 }
 
-double curlSeconds(const QString &url, const QString &target)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), target, url});
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (QFile(target).size() != kSize)
-        std::printf("curl: the download failed\n");
-    return seconds;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -61,7 +50,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < 3; ++round) {
         progressCalls = 0;
         ours = std::min(ours, getterSeconds(url, folder.filePath(QStringLiteral("ours.bin")), progressCalls));
-        reference = std::min(reference, curlSeconds(url, folder.filePath(QStringLiteral("curl.bin"))));
+        reference = std::min(reference, curlSeconds(url, folder.filePath(QStringLiteral("curl.bin")), kSize));
     }
     const double mb = kSize / 1e6;
     std::printf("THTTPGet: %.0f MB/s (%ld progress reports)\n", mb / ours, progressCalls);

@@ -1,6 +1,7 @@
 // A 20 MiB direct download from a loopback server limited to 2 MiB/s, against
 // "curl --limit-rate 2M" on the same file in the same run: how far each achieved rate lies from
 // the limit.
+#include "CurlSeconds.h"
 #include "http/HTTPGet.h"
 #include "devsupport/LoopbackHttpServer.h"
 #include "devsupport/TransferToEnd.h"
@@ -8,7 +9,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -34,18 +34,6 @@ double getterSeconds(const QString &url, const QString &target)
     return seconds;
 }
 
-double curlSeconds(const QString &url, const QString &target)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--limit-rate"), QStringLiteral("2M"),
-                                               QStringLiteral("-o"), target, url});
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (QFile(target).size() != kSize)
-        std::printf("curl: the download failed\n");
-    return seconds;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -59,7 +47,8 @@ int main(int argc, char **argv)
     const QString url = server.url(QStringLiteral("/file.bin"));
 
     const double ours = kSize / getterSeconds(url, folder.filePath(QStringLiteral("ours.bin")));
-    const double reference = kSize / curlSeconds(url, folder.filePath(QStringLiteral("curl.bin")));
+    const double reference = kSize / curlSeconds(url, folder.filePath(QStringLiteral("curl.bin")), kSize,
+                                                   {QStringLiteral("--limit-rate"), QStringLiteral("2M")});
     const double oursError = std::abs(ours / kLimit - 1);
     const double referenceError = std::abs(reference / kLimit - 1);
     const double mib = 1024.0 * 1024.0;
