@@ -1,7 +1,8 @@
 // A 20 MiB direct download from a loopback server limited to 2 MiB/s, against
-// "curl --limit-rate 2M" on the same file in the same run: how far each achieved rate lies from
-// the limit.
+// "curl --limit-rate 2M" on the same file in the same run: how far each achieved rate (the median
+// of 5 interleaved rounds) lies from the limit.
 #include "CurlSeconds.h"
+#include "Median.h"
 #include "http/HTTPGet.h"
 #include "devsupport/LoopbackHttpServer.h"
 #include "devsupport/TransferToEnd.h"
@@ -13,11 +14,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr qint64 kSize = 20LL * 1024 * 1024;
 constexpr qint64 kLimit = 2LL * 1024 * 1024; // bytes per second
+constexpr int kRounds = 5;
 
 double getterSeconds(const QString &url, const QString &target)
 {
@@ -46,9 +49,18 @@ int main(int argc, char **argv)
     server.route("/file.bin", file);
     const QString url = server.url(QStringLiteral("/file.bin"));
 
-    const double ours = kSize / getterSeconds(url, folder.filePath(QStringLiteral("ours.bin")));
-    const double reference = kSize / curlSeconds(url, folder.filePath(QStringLiteral("curl.bin")), kSize,
-                                                   {QStringLiteral("--limit-rate"), QStringLiteral("2M")});
+    // libcurl's limiter lets a transfer run ahead now and then on a loaded machine, curl's own
+    // included: the median of interleaved rounds is what a user sees.
+    std::vector<double> oursRates, referenceRates;
+    for (int round = 0; round < kRounds; ++round) {
+        oursRates.push_back(kSize / getterSeconds(url, folder.filePath(QStringLiteral("ours.bin"))));
+        referenceRates.push_back(kSize / curlSeconds(url, folder.filePath(QStringLiteral("curl.bin")), kSize,
+                                                     {QStringLiteral("--limit-rate"), QStringLiteral("2M")}));
+        std::printf("round %d: THTTPGet %.3f MiB/s, curl %.3f MiB/s\n", round + 1, oursRates.back() / (1024.0 * 1024.0),
+                    referenceRates.back() / (1024.0 * 1024.0));
+    }
+    const double ours = median(oursRates);
+    const double reference = median(referenceRates);
     const double oursError = std::abs(ours / kLimit - 1);
     const double referenceError = std::abs(reference / kLimit - 1);
     const double mib = 1024.0 * 1024.0;

@@ -274,7 +274,9 @@ void THTTPGetThread::execute()
         set(CURLOPT_FOLLOWLOCATION, 1L);
         set(CURLOPT_MAXREDIRS, 10L);
         set(CURLOPT_NOSIGNAL, 1L);
-        set(CURLOPT_BUFFERSIZE, 64L * 1024);
+        // Under a speed limit, reads of libcurl's default size keep the achieved rate close to
+        // the limit: with larger ones its limiter runs ahead by several percent.
+        set(CURLOPT_BUFFERSIZE, request.maxReceiveSpeed > 0 ? long(CURL_MAX_WRITE_SIZE) : 64L * 1024);
         set(CURLOPT_CONNECTTIMEOUT, long(request.connectTimeout));
         set(CURLOPT_LOW_SPEED_LIMIT, 1L);
         set(CURLOPT_LOW_SPEED_TIME, long(request.stallTimeout));
