@@ -38,14 +38,14 @@ QString extractorVersionOf(const QString &output)
 }
 
 QString followUpCommandLine(const QString &extractorPath, const QString &link, const QString &formatSelection,
-                            const ExtractorExtras &extras)
+                            const ExtractorExtras &extras, const ExtractorOptions &options)
 {
     QString commandLine = u'"' + extractorPath + u'"' + QStringLiteral(" --no-cache-dir")
         + (extras.checkCertificates ? QString() : QStringLiteral(" --no-check-certificates"))
         + QStringLiteral(" --no-playlist --simulate --verbose");
     if (!formatSelection.isEmpty())
         commandLine += QStringLiteral(" -f ") + formatSelection;
-    return commandLine + u' ' + linkWithExtras(link, extras);
+    return commandLine + u' ' + linkWithExtras(link, extras) + runtimeOption(options);
 }
 
 FailureDiagnoser::FailureDiagnoser(QObject *parent) : QObject(parent) {}
@@ -64,7 +64,7 @@ void FailureDiagnoser::diagnoseExtractorRun(const QString &output, const QString
     pending_ = diagnosis;
     followUpLines_.clear();
     followUp_ = std::make_unique<TDosCommand>();
-    followUp_->CommandLine = followUpCommandLine(extractorPath, link, formatSelection, extras);
+    followUp_->CommandLine = followUpCommandLine(extractorPath, link, formatSelection, extras, extractorOptions);
     // The runner ends a run once more whole seconds than its limit have passed.
     followUp_->MaxTimeAfterBeginning = qMax(1, followUpLimitSeconds - 1);
     followUp_->OnNewLine = [this](TDosCommand *, const QString &line, TOutputType type) {

@@ -22,9 +22,10 @@ QString extractorVersionOf(const QString &output);
 
 // The extractor's command line that repeats a failed run without doing anything, printing its
 // warnings and its version: the same link and format selection, "--simulate" and "--verbose",
-// and no "--no-warnings"; the extras' options directly before the link.
+// and no "--no-warnings"; the extras' options directly before the link, and the runtime the
+// extractor in use must be told of after it, as in the run that failed.
 QString followUpCommandLine(const QString &extractorPath, const QString &link, const QString &formatSelection,
-                            const ExtractorExtras &extras = {});
+                            const ExtractorExtras &extras = {}, const ExtractorOptions &options = {});
 
 // Diagnoses failed runs. When the extractor's error leaves the cause open (a missing format, an
 // outdated extractor, a missing JavaScript runtime, or nothing known), the extractor runs once
@@ -44,6 +45,8 @@ public:
     // in with (its name; empty when none).
     ExtractorExtras extras;
     QString signedInBrowser;
+    // How the command line suits the extractor in use.
+    ExtractorOptions extractorOptions;
 
     std::function<void(const Diagnosis &diagnosis, const FixContext &context)> OnDiagnosed;
 

@@ -9,17 +9,17 @@ QString quotedProgram(const QString &path)
     return u'"' + path + u'"';
 }
 
-QString runtimeOption(const ExtractorOptions &options)
-{
-    return options.useNodeRuntime ? QStringLiteral(" --js-runtimes node") : QString();
-}
-
 } // namespace
 
 QString quotedPath(const QString &path)
 {
     const QString quoted = quoteArgument(path);
     return quoted.startsWith(u'"') ? quoted : u'"' + quoted + u'"';
+}
+
+QString runtimeOption(const ExtractorOptions &options)
+{
+    return options.useNodeRuntime ? QStringLiteral(" --js-runtimes node") : QString();
 }
 
 QString linkWithExtras(const QString &link, const ExtractorExtras &extras)

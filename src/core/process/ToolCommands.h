@@ -36,6 +36,8 @@ QString downloadCommandLine(const QString &extractorPath, const QString &formatS
 QString subtitleCommandLine(const QString &extractorPath, const QString &converterPath, const QString &languages,
                             const QString &cacheFolder, const QString &watchAddress,
                             const ExtractorOptions &options = {}, const ExtractorExtras &extras = {});
+// " --js-runtimes node" when the options ask for node, else nothing.
+QString runtimeOption(const ExtractorOptions &options);
 // The link with the extras' options before it.
 QString linkWithExtras(const QString &link, const ExtractorExtras &extras);
 

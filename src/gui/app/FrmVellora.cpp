@@ -588,6 +588,7 @@ void TFrmVellora::diagnoseFailedAnalysis(const AnalysisOutcome &outcome, const Q
     diagnoser_->extractorPath = environment_.folders.applicationFolder + kExtractorFileName;
     diagnoser_->extras = analysis_->Options.probeExtras();
     diagnoser_->signedInBrowser = analysis_->Options.signedInBrowser();
+    diagnoser_->extractorOptions = analysis_->ExtractorCommandOptions;
     diagnoser_->OnDiagnosed = [this, headline](const Diagnosis &diagnosis, const FixContext &context) {
         if (analysisBusy)
             return;

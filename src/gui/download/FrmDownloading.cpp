@@ -456,6 +456,7 @@ void TFrmDownloading::diagnoseError()
     diagnoser_.extractorPath = job_.places().extractorPath;
     diagnoser_.extras = job_.request().options.probeExtras();
     diagnoser_.signedInBrowser = job_.request().options.signedInBrowser();
+    diagnoser_.extractorOptions = host_.extractorOptions;
     diagnoser_.OnDiagnosed = [this](const Diagnosis &diagnosis, const FixContext &context) {
         showFailure(diagnosis, context);
     };

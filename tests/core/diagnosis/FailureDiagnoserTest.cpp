@@ -70,6 +70,27 @@ TEST(FailureDiagnoser, FollowUpHearsTheWarningsBehindTheGenericFormatError)
     EXPECT_FALSE(diagnoser.isBusy());
 }
 
+// The repeat runs the extractor as the failed run did: told of node when node is the runtime it
+// must use, and with the long-standing line otherwise.
+TEST(FailureDiagnoser, FollowUpTellsTheExtractorOfNodeAsTheFailedRunDid)
+{
+    for (const bool useNode : {true, false}) {
+        SCOPED_TRACE(useNode);
+        TestFolders world;
+        const QString extractor = writeScript(world.root(), u"extractor"_qs, "exit 1\n");
+        FailureDiagnoser diagnoser;
+        diagnoser.extractorPath = extractor;
+        diagnoser.extractorOptions.useNodeRuntime = useNode;
+        Reported reported;
+        listen(diagnoser, reported);
+        diagnoser.diagnoseExtractorRun(kGenericFormatError, kLink, u"18"_qs);
+        ASSERT_TRUE(waitUntil([&] { return reported.diagnosis.has_value(); }, 20000));
+        const QByteArray arguments = readFile(extractor + u".args"_qs).trimmed();
+        const QByteArray expectedEnd = "-f 18 " + kLink.toUtf8() + (useNode ? " --js-runtimes node" : "");
+        EXPECT_TRUE(arguments.endsWith(expectedEnd)) << arguments.constData();
+    }
+}
+
 TEST(FailureDiagnoser, ErrorThatNamesItsCauseNeedsNoFollowUp)
 {
     TestFolders world;
