@@ -8,9 +8,14 @@
 //   store_writer clean ROOT A          imports A into the world under ROOT, then cleans its
 //                                      second, third and fifth rows away
 //   store_writer backup HISTORY TARGET backs the history up once; exit code 0 when it worked
+//   store_writer queue FILE            saves a queue of 40 items through the queue's writer over
+//                                      and over, one item failing or waiting again each time,
+//                                      saying "ready" once the first state is on disk
 #include "history/HistoryBackup.h"
 #include "history/HistoryClean.h"
 #include "history/HistoryStore.h"
+#include "queue/QueueFile.h"
+#include "queue/QueueWriter.h"
 #include "settings/ConfigFile.h"
 
 #include <QCoreApplication>
@@ -76,12 +81,40 @@ int importAndClean(const QString &root, const QString &source)
     }
 }
 
+int saveQueueOverAndOver(const QString &path)
+{
+    QList<QueueItem> items;
+    for (int i = 0; i < 40; ++i) {
+        QueueItem item;
+        item.itemId = QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'));
+        item.videoId = QStringLiteral("Video%1").arg(i, 6, 10, QLatin1Char('0'));
+        item.title = QString(200, QChar(u'a' + i % 26));
+        item.variantLabel = QStringLiteral(" MP4 720p HD");
+        item.folder = QStringLiteral("/tmp/Downloads/");
+        items.append(item);
+    }
+    QueueWriter writer(path);
+    writer.save(queueToJson(items));
+    writer.flush();
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (long i = 0;; ++i) {
+        QueueItem &item = items[i % items.size()];
+        const bool failed = item.state != QueueItemState::Failed;
+        item.state = failed ? QueueItemState::Failed : QueueItemState::Waiting;
+        item.cause = failed ? QStringLiteral("cause %1").arg(i) : QString();
+        writer.save(queueToJson(items));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
+    if (arguments.size() == 2 && arguments.at(0) == u"queue")
+        return saveQueueOverAndOver(arguments.at(1));
     if (arguments.size() == 2)
         return addAndConfigure(arguments.at(0), arguments.at(1));
     if (arguments.size() == 3 && arguments.at(0) == u"once")

@@ -25,6 +25,7 @@ AppFolders AppFolders::formed(const QString &applicationFolder, const QString &t
     folders.applicationFolder = withFinalSeparator(applicationFolder);
     folders.temporaryFolder = withFinalSeparator(temporaryFolder);
     folders.cacheFolder = withFinalSeparator(cacheHome) + QStringLiteral("VelloraCache/");
+    folders.queueFolder = withFinalSeparator(cacheHome) + QStringLiteral("VelloraQueue/");
     folders.userDataFolder = withFinalSeparator(configHome) + QStringLiteral("Quenfield/Vellora/");
     folders.thumbnailFolder = folders.userDataFolder + QStringLiteral("Miniaturas/");
     folders.documentsFolder = withFinalSeparator(documentsFolder);

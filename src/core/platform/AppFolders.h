@@ -13,6 +13,8 @@ struct AppFolders {
     QString thumbnailFolder;
     QString applicationThumbnailFolder;
     QString documentsFolder;
+    // The queue's items keep their pieces here, one folder per item, across runs of the program.
+    QString queueFolder;
 
     // The folders of the running program and the current user.
     static AppFolders fromSystem();

@@ -39,6 +39,13 @@ QString probeCommandLine(const QString &extractorPath, const QString &watchAddre
         + (extras.checkCertificates ? QString() : QStringLiteral(" --no-check-certificate")) + runtimeOption(options);
 }
 
+QString playlistCommandLine(const QString &extractorPath, const QString &playlistAddress,
+                            const ExtractorOptions &options, const ExtractorExtras &extras)
+{
+    return quotedProgram(extractorPath) + QStringLiteral(" --flat-playlist -J --no-warnings ")
+        + linkWithExtras(playlistAddress, extras) + runtimeOption(options);
+}
+
 QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,
                             const QString &cacheFolder, const QString &watchAddress, const ExtractorOptions &options,
                             const ExtractorExtras &extras)

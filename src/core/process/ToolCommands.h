@@ -28,6 +28,9 @@ struct ExtractorExtras {
 
 QString probeCommandLine(const QString &extractorPath, const QString &watchAddress,
                          const ExtractorOptions &options = {}, const ExtractorExtras &extras = {});
+// The flat listing of a list's videos as one JSON object on one line.
+QString playlistCommandLine(const QString &extractorPath, const QString &playlistAddress,
+                            const ExtractorOptions &options = {}, const ExtractorExtras &extras = {});
 QString downloadCommandLine(const QString &extractorPath, const QString &formatSelection,
                             const QString &cacheFolder, const QString &watchAddress,
                             const ExtractorOptions &options = {}, const ExtractorExtras &extras = {});

@@ -233,7 +233,38 @@
     KEY(FrmDownloadOptions_Subtitles_Caption, 0) \
     KEY(FrmDownloadOptions_Embed_Caption, 0) \
     KEY(FrmDownloadOptions_SpeedLimit_Caption, 0) \
-    KEY(FrmDownloadOptions_InvalidLanguages, 0)
+    KEY(FrmDownloadOptions_InvalidLanguages, 0) \
+    /* The playlist window and the download queue */ \
+    KEY(Queue_VariantNotOffered, 0) \
+    KEY(Queue_SaveFailed, 1) \
+    KEY(Queue_State_Waiting, 0) \
+    KEY(Queue_State_Analysing, 0) \
+    KEY(Queue_State_Downloading, 1) \
+    KEY(Queue_State_Assembling, 0) \
+    KEY(Queue_State_Done, 0) \
+    KEY(Queue_State_Failed, 1) \
+    KEY(Queue_State_Canceled, 0) \
+    KEY(Queue_Whole, 2) \
+    KEY(Queue_StatusLine, 3) \
+    KEY(Queue_AddToQueue, 0) \
+    KEY(Queue_Resume_Caption, 0) \
+    KEY(Queue_Resume_Text, 1) \
+    KEY(Queue_Resume_Continue, 0) \
+    KEY(Queue_Resume_Discard, 0) \
+    KEY(FrmQueue_Caption, 0) \
+    KEY(FrmQueue_CancelItem, 0) \
+    KEY(FrmQueue_CancelAll, 0) \
+    KEY(FrmQueue_RetryFailed, 0) \
+    KEY(FrmVellora_MnuCola_Caption, 0) \
+    KEY(FrmPlaylist_Caption, 0) \
+    KEY(FrmPlaylist_Reading, 0) \
+    KEY(FrmPlaylist_Count, 1) \
+    KEY(FrmPlaylist_CheckAll, 0) \
+    KEY(FrmPlaylist_CheckNone, 0) \
+    KEY(FrmPlaylist_Variant, 0) \
+    KEY(FrmPlaylist_Download, 0) \
+    KEY(FrmPlaylist_Failed, 0) \
+    KEY(FrmPlaylist_UnknownLength, 0)
 
 struct LanguageKey {
     QString name;

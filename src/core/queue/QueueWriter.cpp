@@ -1,0 +1,59 @@
+#include "queue/QueueWriter.h"
+
+#include <QMetaObject>
+
+QueueWriter::QueueWriter(const QString &path, QObject *parent) : QObject(parent), path_(path)
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+QueueWriter::~QueueWriter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void QueueWriter::save(const QByteArray &content)
+{
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = content;
+    }
+    wake_.notify_one();
+}
+
+void QueueWriter::flush()
+{
+    std::unique_lock lock(mutex_);
+    written_.wait(lock, [this] { return !pending_ && !writing_; });
+}
+
+void QueueWriter::run()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return pending_ || stopping_; });
+        if (!pending_)
+            return; // stopping with nothing left to write
+        const QByteArray content = std::move(*pending_);
+        pending_.reset();
+        writing_ = true;
+        lock.unlock();
+        WriteResult result = makeFolderFor(path_);
+        if (result)
+            result = writeFileAtomically(path_, content);
+        if (!result) {
+            QMetaObject::invokeMethod(this, [this, result] {
+                if (OnWriteFailed)
+                    OnWriteFailed(result);
+            }, Qt::QueuedConnection);
+        }
+        lock.lock();
+        writing_ = false;
+        written_.notify_all();
+    }
+}
