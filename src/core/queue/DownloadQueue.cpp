@@ -1,5 +1,6 @@
 #include "queue/DownloadQueue.h"
 
+#include "download/JobDiagnosis.h"
 #include "formats/FormatCatalogue.h"
 #include "playlist/VariantPick.h"
 #include "process/ConsoleCapture.h"
@@ -210,7 +211,7 @@ void DownloadQueue::startNext()
     if (!probe_->Start(command)) {
         const QString reason = probe_->StartError();
         probe_.reset();
-        diagnoseAndFail(FailureSource::Extractor, reason, QString());
+        diagnoseProbeFailure(reason);
     }
 }
 
@@ -220,7 +221,7 @@ void DownloadQueue::formatsListed()
     const QString errors = decodeConsoleOutput(probe_->ErrorTail()).join(u'\n');
     probe_.reset();
     if (lines.isEmpty())
-        return diagnoseAndFail(FailureSource::Extractor, errors, QString());
+        return diagnoseProbeFailure(errors);
     const QueueItem &item = items_.at(current_);
     const QString title = item.title.isEmpty() ? QStringLiteral("Video ") + item.videoId : item.title;
     const auto row = pickVariant(buildVariantRows(lines, item.videoId, title, false, places_.languageCode),
@@ -235,7 +236,7 @@ void DownloadQueue::startDownload(const FormatEntry &row)
     QueueItem &item = items_[current_];
     const QString pieces = piecesFolder(item);
     if (!ensurePrivateFolder(places_.folders.queueFolder) || !ensurePrivateFolder(pieces))
-        return diagnoseAndFail(FailureSource::None, QString(), QString());
+        return diagnoseProbeFailure(QString());
     item.state = QueueItemState::Downloading;
     changed(current_, true);
     if (item.intoHistory && OnAddToHistory)
@@ -290,13 +291,14 @@ void DownloadQueue::jobEnded(DownloadOutcome outcome)
         job_.reset();
         return end(QueueItemState::Canceled);
     }
-    const FailureSource source = job_->failureSource();
-    const QString output = job_->failureOutput();
-    job_.reset();
-    diagnoseAndFail(source, output, selection_);
+    const std::unique_ptr<DownloadJob> failed = std::move(job_);
+    listenForDiagnosis();
+    if (!diagnoseJobFailure(diagnoser_, *failed, selection_))
+        diagnoser_.diagnoseExtractorRun(failed->failureOutput(), failed->places().watchAddress, selection_);
 }
 
-void DownloadQueue::diagnoseAndFail(FailureSource source, const QString &output, const QString &selection)
+// The item fails with the cause the diagnosis names, unless it has been ended meanwhile.
+void DownloadQueue::listenForDiagnosis()
 {
     const quint64 generation = generation_;
     diagnoser_.OnDiagnosed = [this, generation](const Diagnosis &diagnosis, const FixContext &context) {
@@ -304,17 +306,13 @@ void DownloadQueue::diagnoseAndFail(FailureSource source, const QString &output,
             return;
         fail(explainFailure(diagnosis, context, [this](const QString &key) { return text(key); }).cause);
     };
-    const QueueItem &item = items_.at(current_);
-    switch (source) {
-    case FailureSource::Converter:
-        diagnoser_.diagnoseConverterRun(output);
-        break;
-    case FailureSource::Extractor:
-    case FailureSource::Transfer:
-    case FailureSource::None:
-        diagnoser_.diagnoseExtractorRun(output, watchUrl(places_.sites, item.videoId), selection);
-        break;
-    }
+}
+
+// The item's formats could not be listed, or its pieces' folder made.
+void DownloadQueue::diagnoseProbeFailure(const QString &output)
+{
+    listenForDiagnosis();
+    diagnoser_.diagnoseExtractorRun(output, watchUrl(places_.sites, items_.at(current_).videoId), QString());
 }
 
 void DownloadQueue::fail(const QString &cause)

@@ -88,7 +88,8 @@ private:
     void formatsListed();
     void startDownload(const FormatEntry &row);
     void jobEnded(DownloadOutcome outcome);
-    void diagnoseAndFail(FailureSource source, const QString &output, const QString &selection);
+    void listenForDiagnosis();
+    void diagnoseProbeFailure(const QString &output);
     void fail(const QString &cause);
     void end(QueueItemState state);
     void changed(int index, bool save);

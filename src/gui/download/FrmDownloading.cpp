@@ -2,6 +2,7 @@
 
 #include "download/DownloadTexts.h"
 #include "download/HttpProgressText.h"
+#include "download/JobDiagnosis.h"
 #include "download/JobFiles.h"
 #include "platform/PlainText.h"
 #include "platform/TaskbarProgress.h"
@@ -460,39 +461,11 @@ void TFrmDownloading::diagnoseError()
     diagnoser_.OnDiagnosed = [this](const Diagnosis &diagnosis, const FixContext &context) {
         showFailure(diagnosis, context);
     };
-    // The cause comes from the step that failed; only an extractor that failed by itself is
-    // run again to hear more.
-    const JobFailure &failure = job_.failure();
-    switch (failure.source) {
-    case FailureSource::Extractor: {
-        if (failure.signal != 0) {
-            diagnoser_.diagnoseKnown(diagnoseKilledTool(FailureCause::ExtractorKilled, failure.signal));
-            break;
-        }
-        QString selection = start_.videoSource;
-        if (!start_.audioSource.isEmpty())
-            selection += u',' + start_.audioSource;
-        diagnoser_.diagnoseExtractorRun(job_.failureOutput(), job_.places().watchAddress, selection,
-                                        job_.extractorExitCode());
-        break;
-    }
-    case FailureSource::Converter:
-        if (failure.stalled)
-            diagnoser_.diagnoseKnown({FailureCause::ConverterStalled, QString::number(job_.converterStallSeconds)});
-        else if (failure.signal != 0)
-            diagnoser_.diagnoseKnown(diagnoseKilledTool(FailureCause::ConverterKilled, failure.signal));
-        else
-            diagnoser_.diagnoseConverterRun(job_.failureOutput());
-        break;
-    case FailureSource::Placement:
-        diagnoser_.diagnoseKnown(diagnosePlacementFailure(failure.systemReason));
-        break;
-    case FailureSource::Transfer:
+    QString selection = start_.videoSource;
+    if (!start_.audioSource.isEmpty())
+        selection += u',' + start_.audioSource;
+    if (!diagnoseJobFailure(diagnoser_, job_, selection) && job_.failureSource() == FailureSource::Transfer)
         diagnoser_.diagnoseDirectDownload(http_.FailureStatus(), http_.FailureText());
-        break;
-    case FailureSource::None:
-        break;
-    }
 }
 
 // The cause and its fix take lines of their own under the status; the window grows by their
