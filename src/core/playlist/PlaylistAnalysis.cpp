@@ -31,8 +31,9 @@ void PlaylistAnalysis::Start(const QString &extractorPath, const QString &playli
         QMetaObject::invokeMethod(this, [this] { listed(); }, Qt::QueuedConnection);
     };
     // Only a valid id ever reaches the command line, so the link stays one argument.
-    if (!isPlaylistId(playlistId)
-        || !capture_->Start(playlistCommandLine(extractorPath, outcome_.link, ExtractorCommandOptions))) {
+    const QString command =
+        playlistCommandLine(extractorPath, outcome_.link, ExtractorCommandOptions, Options.probeExtras());
+    if (!isPlaylistId(playlistId) || !capture_->Start(command)) {
         if (capture_)
             outcome_.extractorErrors = capture_->StartError();
         QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlist/PlaylistReader.h"
+#include "options/DownloadOptions.h"
 #include "process/ToolCommands.h"
 #include "sources/SiteAddresses.h"
 
@@ -34,6 +35,7 @@ public:
     static constexpr qsizetype kOutputLimit = 32 * 1024 * 1024;
     int TimeLimitMs = 2 * 60 * 1000;
     ExtractorOptions ExtractorCommandOptions;
+    DownloadOptions Options; // the sign-in reaches the list's reading too
 
     std::function<void(PlaylistAnalysis *sender, const PlaylistOutcome &outcome)> OnFinished;
 

@@ -206,8 +206,11 @@ void DownloadQueue::startNext()
                 formatsListed();
         }, Qt::QueuedConnection);
     };
-    const QString command =
-        probeCommandLine(places_.extractorPath, watchUrl(places_.sites, item.videoId), places_.extractorOptions);
+    options_ = CurrentOptions ? CurrentOptions() : DownloadOptions();
+    diagnoser_.extras = options_.probeExtras();
+    diagnoser_.signedInBrowser = options_.signedInBrowser();
+    const QString command = probeCommandLine(places_.extractorPath, watchUrl(places_.sites, item.videoId),
+                                             places_.extractorOptions, options_.probeExtras());
     if (!probe_->Start(command)) {
         const QString reason = probe_->StartError();
         probe_.reset();
@@ -245,7 +248,7 @@ void DownloadQueue::startDownload(const FormatEntry &row)
     ConversionSettings conversion;
     conversion.takeFromLabel(row.label);
     const DownloadJobRequest request{row.fileName, item.folder, QStringLiteral("YT"), row.title, item.videoId,
-                                     row.secondarySelector, row.primarySelector, conversion};
+                                     row.secondarySelector, row.primarySelector, conversion, options_};
     const DownloadJobPlaces places{places_.folders.applicationFolder, pieces, places_.extractorPath,
                                    places_.converterPath, watchUrl(places_.sites, item.videoId),
                                        places_.extractorOptions};

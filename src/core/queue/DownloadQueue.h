@@ -3,6 +3,7 @@
 #include "diagnosis/FailureDiagnoser.h"
 #include "download/DownloadJob.h"
 #include "formats/FormatCatalogue.h"
+#include "options/DownloadOptions.h"
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "queue/QueueItem.h"
@@ -39,6 +40,8 @@ public:
     explicit DownloadQueue(const QueuePlaces &places, QObject *parent = nullptr);
     ~DownloadQueue() override;
 
+    // The user's download options as they are when an item starts (sign-in, subtitles, speed).
+    std::function<DownloadOptions()> CurrentOptions;
     // The language's text for a key (causes of failures).
     std::function<QString(const QString &key)> Text;
     // False while another download runs (the download window's own job): the queue then waits
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<ConsoleCapture> probe_;
     std::unique_ptr<DownloadJob> job_;
     QString selection_;
+    DownloadOptions options_; // the running item's
     FailureDiagnoser diagnoser_;
     std::unique_ptr<QueueWriter> writer_;
 };
