@@ -19,6 +19,7 @@ DownloadQueue::DownloadQueue(const QueuePlaces &places, QObject *parent)
     : QObject(parent), places_(places), writer_(std::make_unique<QueueWriter>(queueFilePath(places.folders)))
 {
     diagnoser_.extractorPath = places_.extractorPath;
+    diagnoser_.extractorOptions = places_.extractorOptions;
     writer_->OnWriteFailed = [this](const WriteResult &failure) {
         if (OnSaveFailed)
             OnSaveFailed(this, failure);
