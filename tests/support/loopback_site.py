@@ -9,7 +9,9 @@ It answers the loopback extractor plugin (ytdlp_plugin/) from a site description
        "error": "Video unavailable",       # always fail with this message
        "formats": [{"format_id": "18", "ext": "mp4", "file": "/path/18.mp4",
                     "vcodec": "avc1", "acodec": "mp4a", "width": 640, "height": 360,
-                    "dropAfter": 0}],      # bytes sent per request before hanging up; 0: all
+                    "dropAfter": 0,        # bytes sent per request before hanging up; 0: all
+                    "stallAfter": 0}],     # bytes sent from the start before the site goes
+                                           # silent, the connection open; 0: never
        "subtitles": {"en": "/path/en.vtt"},
        "automaticCaptions": {"es": "/path/es.vtt"}}},
    "requestLog": "/path/requests.log"}     # one line per request: path, Range, cookie seen
@@ -24,6 +26,7 @@ import os
 import re
 import sys
 import threading
+import time
 import urllib.parse
 
 BOT_CHECK = "Sign in to confirm you\u2019re not a bot. This helps protect our community. Learn more"
@@ -102,7 +105,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if parts[0] == "media" and len(parts) == 3:
             fmt = next((f for f in video.get("formats", []) if f["format_id"] == parts[2]), None)
             if fmt:
-                return self.send_file(fmt["file"], "application/octet-stream", fmt.get("dropAfter", 0))
+                return self.send_file(fmt["file"], "application/octet-stream", fmt.get("dropAfter", 0),
+                                      fmt.get("stallAfter", 0))
         if parts[0] == "subs" and len(parts) == 3:
             subs = {**video.get("automaticCaptions", {}), **video.get("subtitles", {})}
             if parts[2] in subs:
@@ -128,7 +132,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 "subtitles": tracks(video.get("subtitles", {})),
                 "automatic_captions": tracks(video.get("automaticCaptions", {}))}
 
-    def send_file(self, path, content_type, drop_after):
+    def send_file(self, path, content_type, drop_after, stall_after=0):
         with open(path, "rb") as f:
             data = f.read()
         size = len(data)
@@ -152,6 +156,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.end_headers()
         if self.command == "HEAD":
+            return
+        # A download from the start stops half way without an end, as when the line goes quiet;
+        # the client is killed meanwhile, and a request for the rest gets it.
+        if stall_after and start == 0 and stall_after < len(body):
+            self.wfile.write(body[:stall_after])
+            self.wfile.flush()
+            time.sleep(3600)
             return
         if drop_after and drop_after < len(body):
             self.wfile.write(body[:drop_after])

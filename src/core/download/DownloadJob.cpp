@@ -139,7 +139,8 @@ void DownloadJob::restart()
     QDir().mkpath(places_.cacheFolder);
     formFinalPath(request_.downloadFolder);
     tracker_.reset(twoStream());
-    cleanCache(places_.cacheFolder);
+    if (!keepPieces_)
+        cleanCache(places_.cacheFolder);
     if (OnStarted)
         OnStarted(this);
     if (request_.sourceTag != kMainService) {
@@ -433,7 +434,8 @@ void DownloadJob::finish(DownloadOutcome outcome)
 {
     converterWatch_.stop();
     removeJobFolder();
-    cleanCache(places_.cacheFolder);
+    if (!keepPieces_)
+        cleanCache(places_.cacheFolder);
     outcome_ = outcome;
     state_ = DownloadJobState::Ended;
     if (OnEnded)

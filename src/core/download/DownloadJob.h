@@ -78,6 +78,10 @@ public:
     void restart();
     // Stops the running transfer; the job then ends as canceled once its tool has ended.
     void cancel();
+    // A job whose pieces folder is its own (a queue item's) keeps partly fetched pieces under the
+    // extractor's names when it fails or is stopped, so that a later run continues them; the
+    // folder's owner removes it.
+    void setKeepPieces(bool keep) { keepPieces_ = keep; }
     // Moves the finished file's place to another folder while the transfer runs.
     void retarget(const QString &downloadFolder);
     // A transfer other than the extractor's (the direct download) reports its end here.
@@ -172,6 +176,7 @@ private:
     qint64 converterOutputSize_ = -1;
     bool converterHeard_ = false;
     bool converterStalled_ = false;
+    bool keepPieces_ = false;
     OutputTail extractorOutput_;
     OutputTail converterOutput_;
     std::unique_ptr<TDosCommand> extractor_;

@@ -257,6 +257,7 @@ void DownloadQueue::startDownload(const FormatEntry &row)
     if (!row.secondarySelector.isEmpty())
         selection_ += u',' + row.secondarySelector;
     job_ = std::make_unique<DownloadJob>();
+    job_->setKeepPieces(true);
     const quint64 generation = generation_;
     job_->OnProgressLine = [this](DownloadJob *job, const ProgressLineResult &) {
         const int percent = qBound(0, job->progress().barPosition(), 100);

@@ -129,6 +129,30 @@ TEST(DownloadQueue, WaitsForTheOtherDownloadAndCancelsItems)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
+// A failed download leaves the item's pieces under the extractor's own names in the item's
+// folder, where the next run finds them; a done item's folder goes.
+TEST(DownloadQueue, FailedItemKeepsItsPiecesForTheNextRun)
+{
+    DownloadWorld world;
+    world.setExtractor({u"error"_qs});
+    DownloadQueue queue(placesOf(world));
+    bool idle = false;
+    queue.OnIdle = [&](DownloadQueue *) { idle = true; };
+    queue.add({item(u"TypicalVid1"_qs, u"MP4 360p"_qs, world.downloadFolder())});
+    ASSERT_TRUE(waitUntil([&] { return idle; }, 60000));
+    const QueueItem failed = queue.items().at(0);
+    EXPECT_EQ(failed.state, QueueItemState::Failed);
+    EXPECT_EQ(failed.cause, Key::Str_FailureCause_Forbidden);
+    EXPECT_EQ(QDir(queue.piecesFolder(failed)).entryList(QDir::Files), QStringList{u"media-019.f18.mp4"_qs});
+
+    world.setExtractor({});
+    idle = false;
+    queue.retryFailed();
+    ASSERT_TRUE(waitUntil([&] { return idle; }, 60000));
+    EXPECT_EQ(queue.items().at(0).state, QueueItemState::Done);
+    EXPECT_FALSE(QFileInfo::exists(queue.piecesFolder(failed)));
+}
+
 // Items restored at start are saved but run only when continued; discarded ones are gone.
 TEST(DownloadQueue, HeldItemsRunOnlyWhenContinued)
 {
