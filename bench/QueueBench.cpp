@@ -92,7 +92,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    DownloadQueue queue({folders, SiteAddresses::standard(), extractor, extractor, QString()});
+    DownloadQueue queue({folders, SiteAddresses::standard(), extractor, extractor, QString(), ExtractorOptions()});
     QList<QueueItem> items;
     for (int i = 0; i < kItems; ++i) {
         QueueItem item;
