@@ -3,6 +3,7 @@
 #include "app/HelpMenu.h"
 #include "app/MainWindowBehaviour.h"
 #include "app/MainWindowDownloads.h"
+#include "app/MainWindowQueue.h"
 #include "app/MessageStrip.h"
 #include "widgets/Pictures.h"
 #include "settings/ProductInfo.h"
@@ -34,6 +35,7 @@
 #include "tools/FrmTools.h"
 #include "tools/ManagedToolActions.h"
 #include "tools/ToolsHealth.h"
+#include "sources/PlaylistLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,7 +85,7 @@ TFrmVellora::TFrmVellora(const AppEnvironment &environment, QWidget *parent)
                              environment_.folders, makeManagedToolActions(environment_));
 
     connectReactions();
-    attachVariantListActions(this);
+    attachQueue(this, attachVariantListActions(this));
     StartDirectDownload = [this](const DirectDownloadJob &job) { startDirectDownload(this, job); };
     FormCreate();
 }
@@ -456,6 +458,8 @@ void TFrmVellora::analyseLink(const QString &typedText, LinkInput mode)
         return;
     }
     const QString link = trimControlAndBlank(typedText);
+    if (const std::optional<QString> playlist = recognizePlaylistLink(link); playlist && OpenPlaylist)
+        return OpenPlaylist(*playlist);
     const std::optional<VideoRef> ref = recognizeLink(link);
     if (link.isEmpty()) {
         showMessage(text(Key::MessagePanel_TextBoxVacio), MessageStrip::Information);
@@ -477,6 +481,8 @@ void TFrmVellora::analyseLinkFromOutside(const QString &link)
 {
     if (behaviour_->isEndingSession() || !ui_.BtnAnalizar->isEnabled() || analysis_->IsRunning())
         return;
+    if (const std::optional<QString> playlist = recognizePlaylistLink(link); playlist && OpenPlaylist)
+        return OpenPlaylist(*playlist);
     const std::optional<VideoRef> ref = recognizeLink(link);
     if (!ref)
         return;

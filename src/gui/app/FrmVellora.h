@@ -79,6 +79,8 @@ public:
 
     // Starts the direct download of a second-site page.
     std::function<void(const DirectDownloadJob &job)> StartDirectDownload;
+    // A playlist link was given (typed, pasted, dropped, on the command line or forwarded).
+    std::function<void(const QString &playlistId)> OpenPlaylist;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

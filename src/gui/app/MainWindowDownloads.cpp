@@ -8,6 +8,7 @@
 #include "history/HistoryStore.h"
 #include "options/DownloadOptionsCommand.h"
 #include "tools/ToolsHealth.h"
+#include "queue/QueueController.h"
 
 #include <QAction>
 #include <QFrame>
@@ -52,6 +53,10 @@ DownloadWindowHost downloadHostFor(TFrmVellora *window)
     };
     host.converterMissing = [main, folders = host.folders] { converterPathOrExit(main, folders); };
     host.downloadOptions = [folders = host.folders] { return currentDownloadOptions(folders); };
+    host.jobEnded = [main] {
+        if (QueueController *queue = main ? main->findChild<QueueController *>() : nullptr)
+            queue->otherJobEnded();
+    };
     return host;
 }
 

@@ -155,6 +155,8 @@ void TFrmDownloading::FormDestroy()
     values.lastWindowPosition = pos();
     values.windowOpen = false;
     values.running = false;
+    if (host_.jobEnded)
+        host_.jobEnded();
     if (host_.hidePopups)
         host_.hidePopups();
     start_.videoId.clear();
@@ -450,6 +452,8 @@ void TFrmDownloading::jobEnded(DownloadOutcome outcome)
             diagnoseError();
     }
     jobValues().running = false;
+    if (host_.jobEnded)
+        host_.jobEnded();
 }
 
 void TFrmDownloading::diagnoseError()

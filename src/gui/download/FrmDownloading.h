@@ -39,6 +39,8 @@ struct DownloadWindowHost {
     ExtractorOptions extractorOptions;
     // The download options a job starts with (sign-in, subtitles, speed limit).
     std::function<DownloadOptions()> downloadOptions;
+    // No job runs any more (it ended, or the window closed): the download queue may go on.
+    std::function<void()> jobEnded;
 };
 
 // What one job is started with: the values of "start download job".

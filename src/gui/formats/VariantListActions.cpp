@@ -1,6 +1,7 @@
 #include "formats/VariantListActions.h"
 
 #include "download/DownloadTexts.h"
+#include "settings/LanguageKeys.h"
 #include "platform/MessageBoxes.h"
 #include "settings/TextTemplate.h"
 
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -61,6 +63,27 @@ void VariantListActions::setIcon(int row, FormatEntry::Icon icon)
         item->setIcon(0, hooks_.icon(icon));
 }
 
+QMenu *VariantListActions::contextMenu() const
+{
+    return contextMenu_;
+}
+
+void VariantListActions::offerAddToQueue(int row, const QPoint &globalPosition)
+{
+    if (row < 0 || row >= rows_->size())
+        return;
+    const FormatEntry entry = rows_->at(row);
+    contextMenu_ = new QMenu(list_);
+    contextMenu_->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *add = contextMenu_->addAction(hooks_.text(Key::Queue_AddToQueue));
+    add->setObjectName(QStringLiteral("addToQueue"));
+    connect(add, &QAction::triggered, this, [this, entry] {
+        if (OnAddToQueue)
+            OnAddToQueue(entry);
+    });
+    contextMenu_->popup(globalPosition);
+}
+
 void VariantListActions::LstFormatosSelectItem(int row)
 {
     pendingRow_ = row;
@@ -93,7 +116,7 @@ void VariantListActions::LstFormatosMouseDown()
             return;
         }
         const DownloadJobValues &values = TFrmDownloading::jobValues();
-        if (values.windowOpen && values.running) {
+        if ((values.windowOpen && values.running) || (QueueBusy && QueueBusy())) {
             showMessageBox(TFrmDownloading::instance(),
                            {hooks_.text(DownloadTexts::kBusyCaption), hooks_.text(DownloadTexts::kBusy),
                             MessageIcon::Information, MessageButtons::Ok, true});
@@ -140,6 +163,11 @@ bool VariantListActions::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress) {
             // The click acts on the row under the mouse; the list itself never selects it.
             const auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::RightButton && OnAddToQueue) {
+                if (QTreeWidgetItem *item = list_->itemAt(press->position().toPoint()))
+                    offerAddToQueue(list_->indexOfTopLevelItem(item), press->globalPosition().toPoint());
+                return true;
+            }
             if (QTreeWidgetItem *item = list_->itemAt(press->position().toPoint()))
                 LstFormatosSelectItem(list_->indexOfTopLevelItem(item));
             LstFormatosMouseDown();

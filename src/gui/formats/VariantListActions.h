@@ -6,10 +6,12 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 class QLineEdit;
+class QMenu;
 class QTreeWidget;
 
 // The variant list as a list of actions: a click on a row plays the file the row already
@@ -33,6 +35,13 @@ public:
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
 
+    // The queue: a right click on a row offers "Add to queue" (at any time), and a click that
+    // would start a download gets the busy message while a queue item downloads.
+    std::function<void(const FormatEntry &row)> OnAddToQueue;
+    std::function<bool()> QueueBusy;
+    // The menu of the last right click, while it is open.
+    QMenu *contextMenu() const;
+
     // The conversion settings the last audio click chose; they stay for the whole process.
     static ConversionSettings &conversionSettings();
 
@@ -52,6 +61,7 @@ protected:
 
 private:
     void focusLinkBox();
+    void offerAddToQueue(int row, const QPoint &globalPosition);
     void setIcon(int row, FormatEntry::Icon icon);
 
     QTreeWidget *list_;
@@ -60,4 +70,5 @@ private:
     QList<FormatEntry> *rows_;
     Hooks hooks_;
     int pendingRow_ = -1;
+    QPointer<QMenu> contextMenu_;
 };
