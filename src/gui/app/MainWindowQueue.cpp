@@ -6,9 +6,11 @@
 #include "download/FrmDownloading.h"
 #include "formats/VariantListActions.h"
 #include "history/HistoryStore.h"
+#include "options/DownloadOptionsCommand.h"
 #include "platform/SystemInfo.h"
 #include "playlist/FrmPlaylist.h"
 #include "queue/QueueController.h"
+#include "tools/ToolsHealth.h"
 
 #include <QFrame>
 #include <QMenu>
@@ -23,7 +25,10 @@ QueueController *attachQueue(TFrmVellora *window, VariantListActions *variantAct
     host.mainWindow = window;
     host.statusParent = window->ui().whiteArea;
     host.places = {environment.folders, environment.sites, environment.folders.applicationFolder + kExtractorFileName,
-                   environment.folders.applicationFolder + kConverterFileName, userLanguageCode(userLocaleName())};
+                   environment.folders.applicationFolder + kConverterFileName, userLanguageCode(userLocaleName()),
+                   ExtractorOptions()};
+    if (const std::optional<ToolsReport> &tools = window->toolsHealth().report())
+        host.places.extractorOptions = tools->extractorOptions();
     host.text = [main](const QString &key) { return main ? main->text(key) : QString(); };
     host.downloadFolder = [main] { return main ? main->downloadFolder : QString(); };
     host.addToHistory = [folders = environment.folders](const QString &videoId, const QString &title) {
@@ -31,6 +36,7 @@ QueueController *attachQueue(TFrmVellora *window, VariantListActions *variantAct
     };
     host.otherJobRunning = [] { return TFrmDownloading::jobValues().running; };
     auto *controller = new QueueController(host, window);
+    controller->queue().CurrentOptions = [folders = environment.folders] { return currentDownloadOptions(folders); };
     controller->addMenuItem(window->ui().MnuArchivo, window->ui().MnuSalir);
 
     variantActions->OnAddToQueue = [controller](const FormatEntry &row) { controller->addRow(row); };
@@ -43,6 +49,7 @@ QueueController *attachQueue(TFrmVellora *window, VariantListActions *variantAct
         }, main);
         playlist->DownloadFolder = [main] { return main ? main->downloadFolder : QString(); };
         playlist->OnDownload = [controller](const QList<QueueItem> &items) { controller->addItems(items); };
+        playlist->setDownloadOptions(currentDownloadOptions(main->environment().folders));
         playlist->show();
         playlist->start(extractorPathOrExit(main, main->environment().folders), playlistId);
     };

@@ -30,6 +30,8 @@ public:
     std::function<void(const QList<QueueItem> &items)> OnDownload;
 
     void start(const QString &extractorPath, const QString &playlistId);
+    // The sign-in reaches the list's reading too.
+    void setDownloadOptions(const DownloadOptions &options) { analysis_.Options = options; }
     // Shows a read list (also what start ends with).
     void showPlaylist(const Playlist &playlist);
 
