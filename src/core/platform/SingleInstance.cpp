@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -77,11 +79,8 @@ void signalRunningInstance(const QString &socketPath, const QString &link)
 SingleInstance::SingleInstance(const QString &runtimeFolder, QObject *parent)
     : QObject(parent),
       lockPath_(withFinalSeparator(runtimeFolder) + QLatin1String(kInstanceName) + QStringLiteral(".lock")),
-      socketPath_(withFinalSeparator(runtimeFolder) + QLatin1String(kInstanceName) + QStringLiteral(".socket")),
-      lock_(lockPath_)
+      socketPath_(withFinalSeparator(runtimeFolder) + QLatin1String(kInstanceName) + QStringLiteral(".socket"))
 {
-    // Only a dead owner makes the lock stale, never its age: a run may last for weeks.
-    lock_.setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance()
@@ -93,6 +92,8 @@ SingleInstance::~SingleInstance()
         ::close(listener_);
         ::unlink(QFile::encodeName(socketPath_).constData());
     }
+    if (lockDescriptor_ >= 0)
+        ::close(lockDescriptor_);
 }
 
 QString SingleInstance::defaultRuntimeFolder()
@@ -110,9 +111,22 @@ SingleInstance::Outcome SingleInstance::acquire(const QString &forwardedLink)
     if (!ensurePrivateFolder(folder))
         return Outcome::Failed;
 
-    if (lock_.tryLock(0))
+    // Nothing is written to the file, so taking the lock costs no wait for the disk.
+    const int descriptor =
+        ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return Outcome::Failed;
+    int locked;
+    do {
+        locked = ::flock(descriptor, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        lockDescriptor_ = descriptor;
         return listen() ? Outcome::First : Outcome::Failed;
-    if (lock_.error() != QLockFile::LockFailedError)
+    }
+    const int error = errno;
+    ::close(descriptor);
+    if (error != EWOULDBLOCK)
         return Outcome::Failed;
     signalRunningInstance(socketPath_, forwardedLink);
     return Outcome::AnotherRuns;

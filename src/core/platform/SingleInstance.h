@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -11,10 +10,12 @@
 
 class QSocketNotifier;
 
-// One running instance per user: a lock file held for the whole run and a local socket through
-// which a later start asks the running instance to come forward, and hands it the link it was
-// started with. Both live in the user's private runtime folder. A lock left by a killed
-// instance is recognised as stale and taken over; a live one never is.
+// One running instance per user: a lock held for the whole run and a local socket through which a
+// later start asks the running instance to come forward, and hands it the link it was started
+// with. Both live in the user's private runtime folder. The lock is the system's lock on a file,
+// which ends with its holder however that ends, so a killed instance never blocks the next start
+// and a live one is never taken over. The file itself stays: removing it could let a start that
+// opened it just before lock an orphan while another start locks a new file.
 //
 // The socket is a plain Unix-domain socket watched by the event loop, which keeps the network
 // library and its dependencies out of the program's start.
@@ -53,7 +54,7 @@ private:
 
     QString lockPath_;
     QString socketPath_;
-    QLockFile lock_;
+    int lockDescriptor_ = -1;
     int listener_ = -1;
     QSocketNotifier *incoming_ = nullptr;
     std::list<Caller> callers_;
