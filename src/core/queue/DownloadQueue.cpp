@@ -19,7 +19,6 @@ DownloadQueue::DownloadQueue(const QueuePlaces &places, QObject *parent)
     : QObject(parent), places_(places), writer_(std::make_unique<QueueWriter>(queueFilePath(places.folders)))
 {
     diagnoser_.extractorPath = places_.extractorPath;
-    diagnoser_.extractorOptions = places_.extractorOptions;
     writer_->OnWriteFailed = [this](const WriteResult &failure) {
         if (OnSaveFailed)
             OnSaveFailed(this, failure);
@@ -208,10 +207,12 @@ void DownloadQueue::startNext()
         }, Qt::QueuedConnection);
     };
     options_ = CurrentOptions ? CurrentOptions() : DownloadOptions();
+    extractorOptions_ = CurrentExtractorOptions ? CurrentExtractorOptions() : places_.extractorOptions;
+    diagnoser_.extractorOptions = extractorOptions_;
     diagnoser_.extras = options_.probeExtras();
     diagnoser_.signedInBrowser = options_.signedInBrowser();
     const QString command = probeCommandLine(places_.extractorPath, watchUrl(places_.sites, item.videoId),
-                                             places_.extractorOptions, options_.probeExtras());
+                                             extractorOptions_, options_.probeExtras());
     if (!probe_->Start(command)) {
         const QString reason = probe_->StartError();
         probe_.reset();
@@ -251,8 +252,7 @@ void DownloadQueue::startDownload(const FormatEntry &row)
     const DownloadJobRequest request{row.fileName, item.folder, QStringLiteral("YT"), row.title, item.videoId,
                                      row.secondarySelector, row.primarySelector, conversion, options_};
     const DownloadJobPlaces places{places_.folders.applicationFolder, pieces, places_.extractorPath,
-                                   places_.converterPath, watchUrl(places_.sites, item.videoId),
-                                       places_.extractorOptions};
+                                   places_.converterPath, watchUrl(places_.sites, item.videoId), extractorOptions_};
     selection_ = row.primarySelector;
     if (!row.secondarySelector.isEmpty())
         selection_ += u',' + row.secondarySelector;
@@ -341,14 +341,15 @@ void DownloadQueue::end(QueueItemState state)
 void DownloadQueue::changed(int index, bool persist)
 {
     if (persist)
-        save();
+        save(items_.at(index).inProgress() ? QueueWriter::Durability::UntilKilled
+                                           : QueueWriter::Durability::UntilPowerCut);
     if (OnItemChanged)
         OnItemChanged(this, index);
 }
 
-void DownloadQueue::save()
+void DownloadQueue::save(QueueWriter::Durability durability)
 {
-    writer_->save(queueToJson(held_ + items_));
+    writer_->save(queueToJson(held_ + items_), durability);
 }
 
 void DownloadQueue::removePieces(const QueueItem &item)

@@ -7,6 +7,7 @@
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
 #include "queue/QueueItem.h"
+#include "queue/QueueWriter.h"
 #include "sources/SiteAddresses.h"
 
 #include <QList>
@@ -16,7 +17,6 @@
 #include <memory>
 
 class ConsoleCapture;
-class QueueWriter;
 
 // What the queue's items run with.
 struct QueuePlaces {
@@ -25,7 +25,7 @@ struct QueuePlaces {
     QString extractorPath;
     QString converterPath;
     QString languageCode; // picks the audio track in the user's language
-    ExtractorOptions extractorOptions; // how the command lines suit the extractor in use
+    ExtractorOptions extractorOptions; // how the command lines suit the extractor, when not asked for
 };
 
 // The download queue: items run one at a time through the download job, each as a single
@@ -42,6 +42,9 @@ public:
 
     // The user's download options as they are when an item starts (sign-in, subtitles, speed).
     std::function<DownloadOptions()> CurrentOptions;
+    // How the command lines suit the extractor in use when an item starts: the tools are found
+    // after the window shows, and an update changes them.
+    std::function<ExtractorOptions()> CurrentExtractorOptions;
     // The language's text for a key (causes of failures).
     std::function<QString(const QString &key)> Text;
     // False while another download runs (the download window's own job): the queue then waits
@@ -96,7 +99,9 @@ private:
     void fail(const QString &cause);
     void end(QueueItemState state);
     void changed(int index, bool save);
-    void save();
+    // The whole queue to its file; the states an item passes through while it runs need not
+    // outlive a power cut, since a restart offers every unfinished item alike.
+    void save(QueueWriter::Durability durability = QueueWriter::Durability::UntilPowerCut);
     void removePieces(const QueueItem &item);
     QString text(const QString &key) const;
 
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<DownloadJob> job_;
     QString selection_;
     DownloadOptions options_; // the running item's
+    ExtractorOptions extractorOptions_; // the running item's
     FailureDiagnoser diagnoser_;
     std::unique_ptr<QueueWriter> writer_;
 };

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 QueueWriter::QueueWriter(const QString &path, QObject *parent) : QObject(parent), path_(path)
 {
     thread_ = std::thread([this] { run(); });
@@ -17,11 +19,12 @@ QueueWriter::~QueueWriter()
     thread_.join();
 }
 
-void QueueWriter::save(const QByteArray &content)
+void QueueWriter::save(const QByteArray &content, Durability durability)
 {
     {
         std::lock_guard lock(mutex_);
         pending_ = content;
+        pendingSynced_ = pendingSynced_ || durability == Durability::UntilPowerCut;
     }
     wake_.notify_one();
 }
@@ -40,12 +43,13 @@ void QueueWriter::run()
         if (!pending_)
             return; // stopping with nothing left to write
         const QByteArray content = std::move(*pending_);
+        const bool synced = std::exchange(pendingSynced_, false);
         pending_.reset();
         writing_ = true;
         lock.unlock();
         WriteResult result = makeFolderFor(path_);
         if (result)
-            result = writeFileAtomically(path_, content);
+            result = synced ? writeFileAtomically(path_, content) : replaceFileUnsynced(path_, content);
         if (!result) {
             QMetaObject::invokeMethod(this, [this, result] {
                 if (OnWriteFailed)

@@ -17,6 +17,17 @@
 #include <QPointer>
 #include <QTimer>
 
+namespace {
+
+// What the tools found so far asks of the extractor's command lines; the defaults before then.
+ExtractorOptions extractorOptionsOf(TFrmVellora &window)
+{
+    const std::optional<ToolsReport> &tools = window.toolsHealth().report();
+    return tools ? tools->extractorOptions() : ExtractorOptions();
+}
+
+} // namespace
+
 QueueController *attachQueue(TFrmVellora *window, VariantListActions *variantActions)
 {
     const QPointer<TFrmVellora> main(window);
@@ -27,8 +38,6 @@ QueueController *attachQueue(TFrmVellora *window, VariantListActions *variantAct
     host.places = {environment.folders, environment.sites, environment.folders.applicationFolder + kExtractorFileName,
                    environment.folders.applicationFolder + kConverterFileName, userLanguageCode(userLocaleName()),
                    ExtractorOptions()};
-    if (const std::optional<ToolsReport> &tools = window->toolsHealth().report())
-        host.places.extractorOptions = tools->extractorOptions();
     host.text = [main](const QString &key) { return main ? main->text(key) : QString(); };
     host.downloadFolder = [main] { return main ? main->downloadFolder : QString(); };
     host.addToHistory = [folders = environment.folders](const QString &videoId, const QString &title) {
@@ -37,6 +46,7 @@ QueueController *attachQueue(TFrmVellora *window, VariantListActions *variantAct
     host.otherJobRunning = [] { return TFrmDownloading::jobValues().running; };
     auto *controller = new QueueController(host, window);
     controller->queue().CurrentOptions = [folders = environment.folders] { return currentDownloadOptions(folders); };
+    controller->queue().CurrentExtractorOptions = [main] { return main ? extractorOptionsOf(*main) : ExtractorOptions(); };
     controller->addMenuItem(window->ui().MnuArchivo, window->ui().MnuSalir);
 
     variantActions->OnAddToQueue = [controller](const FormatEntry &row) { controller->addRow(row); };
@@ -50,6 +60,7 @@ QueueController *attachQueue(TFrmVellora *window, VariantListActions *variantAct
         playlist->DownloadFolder = [main] { return main ? main->downloadFolder : QString(); };
         playlist->OnDownload = [controller](const QList<QueueItem> &items) { controller->addItems(items); };
         playlist->setDownloadOptions(currentDownloadOptions(main->environment().folders));
+        playlist->setExtractorOptions(extractorOptionsOf(*main));
         playlist->show();
         playlist->start(extractorPathOrExit(main, main->environment().folders), playlistId);
     };

@@ -32,6 +32,7 @@ public:
     void start(const QString &extractorPath, const QString &playlistId);
     // The sign-in reaches the list's reading too.
     void setDownloadOptions(const DownloadOptions &options) { analysis_.Options = options; }
+    void setExtractorOptions(const ExtractorOptions &options) { analysis_.ExtractorCommandOptions = options; }
     // Shows a read list (also what start ends with).
     void showPlaylist(const Playlist &playlist);
 

@@ -96,6 +96,38 @@ TEST(DownloadQueue, RunsItemsInOrderAndGoesOnPastFailures)
 
 // The queue waits while another download runs, and a canceled item ends as canceled while the
 // rest go on.
+// Each item asks how the command lines suit the extractor when it starts: the tools are found
+// after the window shows, so an item queued before then still runs with what they ask for.
+TEST(DownloadQueue, EachItemRunsWithTheExtractorOptionsOfItsStart)
+{
+    DownloadWorld world;
+    const QString app = world.folders().applicationFolder;
+    const QString log = world.root() + u"arguments.log"_qs;
+    ASSERT_TRUE(QFile::rename(app + u"veraved.e32"_qs, app + u"inner.e32"_qs));
+    writeFile(app + u"veraved.e32"_qs, "#!/bin/sh\necho \"$*\" >> \"" + QFile::encodeName(log) + "\"\nexec \""
+                                           + QFile::encodeName(app) + "inner.e32\" \"$@\"\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(app + u"veraved.e32"_qs).constData(), 0700), 0);
+
+    DownloadQueue queue(placesOf(world));
+    ExtractorOptions current;
+    queue.CurrentExtractorOptions = [&current] { return current; };
+    bool idle = false;
+    queue.OnIdle = [&](DownloadQueue *) { idle = true; };
+    for (const bool useNode : {false, true}) {
+        SCOPED_TRACE(useNode);
+        current.useNodeRuntime = useNode;
+        QFile::remove(log);
+        idle = false;
+        queue.add({item(u"TypicalVid1"_qs, u"MP4 360p"_qs, world.downloadFolder())});
+        ASSERT_TRUE(waitUntil([&] { return idle; }, 120000));
+        EXPECT_EQ(queue.items().last().state, QueueItemState::Done);
+        const QList<QByteArray> runs = readFile(log).trimmed().split('\n');
+        ASSERT_EQ(runs.size(), 2); // the probe and the download
+        for (const QByteArray &run : runs)
+            EXPECT_EQ(run.endsWith(" --js-runtimes node"), useNode) << run.constData();
+    }
+}
+
 TEST(DownloadQueue, WaitsForTheOtherDownloadAndCancelsItems)
 {
     DownloadWorld world;
