@@ -2,22 +2,15 @@
 
 #include "platform/LibraryOpener.h"
 
-#include <mutex>
-
 namespace {
 
 // The soname the distribution's libcurl4 package installs; the build compiles against its
 // header, so the interface matches.
 constexpr const char *kCurlLibraryName = "libcurl.so.4";
 
-std::once_flag loadOnce;
-const CurlLibrary *loaded = nullptr;
-QString failure;
-
-void load()
+bool load(CurlLibrary &library, QString &failure)
 {
     LibraryOpener opener(kCurlLibraryName);
-    static CurlLibrary library;
     const bool complete = opener.resolve("curl_global_init", library.global_init)
         && opener.resolve("curl_easy_init", library.easy_init)
         && opener.resolve("curl_easy_setopt", library.easy_setopt)
@@ -29,24 +22,24 @@ void load()
         && opener.resolve("curl_slist_free_all", library.slist_free_all);
     failure = opener.failure();
     if (!complete)
-        return;
+        return false;
     if (const CURLcode code = library.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
         failure = QString::fromUtf8(library.easy_strerror(code));
-        return;
+        return false;
     }
-    loaded = &library;
+    return true;
 }
+
+LoadedOnce<CurlLibrary> library(load);
 
 } // namespace
 
 const CurlLibrary *CurlLibrary::get()
 {
-    std::call_once(loadOnce, load);
-    return loaded;
+    return library.get();
 }
 
 QString CurlLibrary::loadError()
 {
-    get();
-    return failure;
+    return library.failure();
 }

@@ -2,21 +2,14 @@
 
 #include "platform/LibraryOpener.h"
 
-#include <mutex>
-
 namespace {
 
 // The soname of the distribution's libarchive13 package; the build compiles against its header.
 constexpr const char *kArchiveLibraryName = "libarchive.so.13";
 
-std::once_flag loadOnce;
-const ArchiveLibrary *loaded = nullptr;
-QString failure;
-
-void load()
+bool load(ArchiveLibrary &library, QString &failure)
 {
     LibraryOpener opener(kArchiveLibraryName);
-    static ArchiveLibrary library;
     const bool complete = opener.resolve("archive_read_new", library.read_new)
         && opener.resolve("archive_read_support_format_zip", library.read_support_format_zip)
         && opener.resolve("archive_read_open_fd", library.read_open_fd)
@@ -31,20 +24,19 @@ void load()
         && opener.resolve("archive_entry_size_is_set", library.entry_size_is_set)
         && opener.resolve("archive_entry_size", library.entry_size);
     failure = opener.failure();
-    if (complete)
-        loaded = &library;
+    return complete;
 }
+
+LoadedOnce<ArchiveLibrary> library(load);
 
 } // namespace
 
 const ArchiveLibrary *ArchiveLibrary::get()
 {
-    std::call_once(loadOnce, load);
-    return loaded;
+    return library.get();
 }
 
 QString ArchiveLibrary::loadError()
 {
-    get();
-    return failure;
+    return library.failure();
 }
