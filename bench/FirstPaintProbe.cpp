@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -29,6 +30,9 @@ protected:
             [size] {
                 std::printf("painted %d %d\n", size.width(), size.height());
                 std::fflush(stdout);
+                // For profiling the start alone: nothing after the first paint is measured.
+                if (qEnvironmentVariableIsSet("FIRST_PAINT_PROBE_EXIT"))
+                    std::_Exit(0);
             },
             Qt::QueuedConnection);
         return false;

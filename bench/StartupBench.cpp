@@ -25,6 +25,9 @@
 namespace {
 
 constexpr int kRounds = 5;
+// Each round's time is the best of this many interleaved starts: a start's time on a shared
+// machine varies by a third from one start to the next, which five rounds alone do not even out.
+constexpr int kStartsPerRound = 3;
 constexpr int kStartTimeoutMs = 60000;
 // How long a started program is left alone before its memory is read.
 constexpr int kSettleMs = 1500;
@@ -53,7 +56,10 @@ double residentMiB(qint64 pid)
     return 0;
 }
 
-Sample measure(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments)
+enum class Memory { Read, Skipped };
+
+Sample measure(const QProcessEnvironment &environment, const QString &program, const QStringList &arguments,
+               Memory memory = Memory::Read)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -74,10 +80,12 @@ Sample measure(const QProcessEnvironment &environment, const QString &program, c
         fail(program + QStringLiteral(" said ") + QString::fromUtf8(output));
     sample.windowSize = QSize(words.value(1).toInt(), words.value(2).toInt());
 
-    process.waitForFinished(kSettleMs); // sleeps until the program ends or the time is up
-    if (process.state() != QProcess::Running)
-        fail(program + QStringLiteral(" ended on its own"));
-    sample.residentMiB = residentMiB(process.processId());
+    if (memory == Memory::Read) {
+        process.waitForFinished(kSettleMs); // sleeps until the program ends or the time is up
+        if (process.state() != QProcess::Running)
+            fail(program + QStringLiteral(" ended on its own"));
+        sample.residentMiB = residentMiB(process.processId());
+    }
     ::kill(pid_t(process.processId()), SIGTERM);
     if (!process.waitForFinished(kStartTimeoutMs))
         process.kill();
@@ -133,10 +141,20 @@ int main(int argc, char **argv)
     std::vector<double> oursTime, oursMemory, referenceTime, referenceMemory, emptyTime, emptyMemory, textTime,
         textMemory;
     for (int round = 0; round < kRounds; ++round) {
-        const Sample ours = measure(environment, vellora, {});
-        const Sample same = measure(environment, reference, windowArguments);
-        const Sample empty = measure(environment, reference, emptyArguments);
-        const Sample text = measure(environment, reference, textArguments);
+        Sample ours = measure(environment, vellora, {});
+        Sample same = measure(environment, reference, windowArguments);
+        Sample empty = measure(environment, reference, emptyArguments);
+        Sample text = measure(environment, reference, textArguments);
+        for (int start = 1; start < kStartsPerRound; ++start) {
+            const auto keepFaster = [&environment](Sample &best, const QString &program, const QStringList &arguments) {
+                best.milliseconds =
+                    std::min(best.milliseconds, measure(environment, program, arguments, Memory::Skipped).milliseconds);
+            };
+            keepFaster(ours, vellora, {});
+            keepFaster(same, reference, windowArguments);
+            keepFaster(empty, reference, emptyArguments);
+            keepFaster(text, reference, textArguments);
+        }
         if (same.windowSize != size)
             fail(QStringLiteral("the reference window is %1 x %2, not the size of Vellora's")
                      .arg(same.windowSize.width())
@@ -152,7 +170,9 @@ int main(int argc, char **argv)
         std::printf("round %d: vellora %.1f ms %.1f MiB, same window in plain Qt %.1f ms %.1f MiB\n", round + 1,
                     ours.milliseconds, ours.residentMiB, same.milliseconds, same.residentMiB);
     }
-    std::printf("window %d x %d, median of %d interleaved starts each\n", size.width(), size.height(), kRounds);
+    std::printf("window %d x %d; times: median of %d rounds, each the best of %d interleaved starts; memory: "
+                "median of the rounds' first starts\n",
+                size.width(), size.height(), kRounds, kStartsPerRound);
     std::printf("vellora: %.1f ms to the first painted window, %.1f MiB resident when idle\n", median(oursTime),
                 median(oursMemory));
     std::printf("the same main window in plain Qt Widgets: %.1f ms, %.1f MiB\n", median(referenceTime),

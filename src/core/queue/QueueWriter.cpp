@@ -4,13 +4,12 @@
 
 #include <utility>
 
-QueueWriter::QueueWriter(const QString &path, QObject *parent) : QObject(parent), path_(path)
-{
-    thread_ = std::thread([this] { run(); });
-}
+QueueWriter::QueueWriter(const QString &path, QObject *parent) : QObject(parent), path_(path) {}
 
 QueueWriter::~QueueWriter()
 {
+    if (!thread_.joinable())
+        return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -26,6 +25,10 @@ void QueueWriter::save(const QByteArray &content, Durability durability)
         pending_ = content;
         pendingSynced_ = pendingSynced_ || durability == Durability::UntilPowerCut;
     }
+    // Started by the first save: most runs never change the queue, and their start stays free
+    // of a thread.
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
     wake_.notify_one();
 }
 

@@ -25,6 +25,7 @@ public:
     ~QueueWriter() override;
 
     enum class Durability { UntilKilled, UntilPowerCut };
+    // On the owner's thread only.
     void save(const QByteArray &content, Durability durability);
     // Blocks until everything handed over so far is on disk; for the end of the program and tests.
     void flush();

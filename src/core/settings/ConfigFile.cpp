@@ -20,10 +20,29 @@ QString ConfigFile::LeerArchivoConfig(const QString &name) const
     QByteArray bytes;
     if (!readWholeFile(path_, bytes))
         return {};
-    return IniDocument::parse(bytes).value(kGeneral, name);
+    return IniDocument::lookup(bytes, kGeneral, name);
+}
+
+QString ConfigFile::Values::value(const QString &name) const
+{
+    return document_.value(kGeneral, name);
+}
+
+ConfigFile::Values ConfigFile::readAll() const
+{
+    Values values;
+    QByteArray bytes;
+    if (readWholeFile(path_, bytes))
+        values.document_ = IniDocument::parse(bytes);
+    return values;
 }
 
 WriteResult ConfigFile::EscribirArchivoConfig(const QString &name, const QString &value) const
+{
+    return EscribirArchivoConfig({{name, value}});
+}
+
+WriteResult ConfigFile::EscribirArchivoConfig(const QList<std::pair<QString, QString>> &values) const
 {
     if (const WriteResult folder = makeFolderFor(path_); !folder)
         return folder;
@@ -38,7 +57,8 @@ WriteResult ConfigFile::EscribirArchivoConfig(const QString &name, const QString
             return WriteResult::failure(path_, file.errorString());
     }
     IniDocument document = IniDocument::parse(bytes);
-    document.setValue(kGeneral, name, value);
+    for (const auto &[name, value] : values)
+        document.setValue(kGeneral, name, value);
     const QByteArray updated = document.serialize();
     // Settings are written back often with what they already hold (the window's place at every
     // start, for one); such a write would only cost a disk flush.
@@ -54,7 +74,11 @@ QString defaultDownloadFolder(const AppFolders &folders)
 
 QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, WriteResult *written)
 {
-    QString stored = config.LeerArchivoConfig(SettingNames::kDownloadFolder);
+    return settleDownloadFolder(folders, config, config.LeerArchivoConfig(SettingNames::kDownloadFolder), written);
+}
+
+QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, QString stored, WriteResult *written)
+{
     if (stored.endsWith(u'/'))
         stored.chop(1);
     if (!stored.isEmpty() && QFileInfo(stored).isDir())

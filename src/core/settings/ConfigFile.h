@@ -2,8 +2,12 @@
 
 #include "platform/AppFolders.h"
 #include "platform/AtomicFile.h"
+#include "settings/IniDocument.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // The names of the settings kept in the configuration file.
 namespace SettingNames {
@@ -30,8 +34,23 @@ public:
     // Empty when the file or the setting does not exist.
     QString LeerArchivoConfig(const QString &name) const;
 
+    // The settings as the file holds them at the moment of reading, for a reader of several:
+    // the file is read once.
+    class Values {
+    public:
+        // Empty when the file or the setting does not exist.
+        QString value(const QString &name) const;
+
+    private:
+        friend class ConfigFile;
+        IniDocument document_;
+    };
+    Values readAll() const;
+
     // Creates the folder when needed; a failure leaves the file as it was and says why.
     WriteResult EscribirArchivoConfig(const QString &name, const QString &value) const;
+    // Several settings in one replacement of the file.
+    WriteResult EscribirArchivoConfig(const QList<std::pair<QString, QString>> &values) const;
 
 private:
     QString path_;
@@ -44,3 +63,6 @@ QString defaultDownloadFolder(const AppFolders &folders);
 // otherwise the default folder, which is created and written back.
 // The outcome of writing the setting back goes to written.
 QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, WriteResult *written = nullptr);
+// The same for a stored value already read.
+QString settleDownloadFolder(const AppFolders &folders, const ConfigFile &config, QString stored,
+                             WriteResult *written = nullptr);

@@ -11,12 +11,23 @@ QString IniDocument::decode(const QByteArray &bytes)
     return QString::fromUtf8(bytes);
 }
 
-IniDocument IniDocument::parse(const QByteArray &bytes)
+namespace {
+
+bool isSectionHeader(const QString &line)
 {
-    IniDocument document;
-    Section *current = nullptr;
-    bool skipping = true;
-    const QString text = decode(bytes);
+    return line.startsWith(u'[') && line.endsWith(u']');
+}
+
+QString sectionName(const QString &header)
+{
+    return trimControlAndBlank(header.mid(1, header.size() - 2));
+}
+
+// Hands each line that reading keeps (trimmed, neither empty nor a comment) to take, in order,
+// until take returns false.
+template <typename Take>
+void forEachLine(const QString &text, Take take)
+{
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text.at(i) != u'\r' && text.at(i) != u'\n')
@@ -25,24 +36,63 @@ IniDocument IniDocument::parse(const QByteArray &bytes)
         start = i + 1;
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            const QString name = trimControlAndBlank(line.mid(1, line.size() - 2));
+        if (!take(line))
+            return;
+    }
+}
+
+} // namespace
+
+IniDocument IniDocument::parse(const QByteArray &bytes)
+{
+    IniDocument document;
+    Section *current = nullptr;
+    bool skipping = true;
+    forEachLine(decode(bytes), [&](const QString &line) {
+        if (isSectionHeader(line)) {
+            const QString name = sectionName(line);
             skipping = document.findSection(name) != nullptr;
             if (!skipping) {
                 document.sections_.append({name, {}});
                 current = &document.sections_.last();
             }
-            continue;
+            return true;
         }
         if (skipping || !current)
-            continue;
+            return true;
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
             current->entries.append({line, QString()});
         else
             current->entries.append({trimControlAndBlank(line.left(equals)), trimControlAndBlank(line.mid(equals + 1))});
-    }
+        return true;
+    });
     return document;
+}
+
+QString IniDocument::lookup(const QByteArray &bytes, const QString &section, const QString &name)
+{
+    QString found;
+    bool inside = false;
+    forEachLine(decode(bytes), [&](const QString &line) {
+        if (isSectionHeader(line)) {
+            // Reading keeps only the first section of a name: once it ends, the name is not there.
+            if (inside)
+                return false;
+            inside = sectionName(line).compare(section, Qt::CaseInsensitive) == 0;
+            return true;
+        }
+        if (!inside)
+            return true;
+        const qsizetype equals = line.indexOf(u'=');
+        const QString entryName = equals < 0 ? line : trimControlAndBlank(line.left(equals));
+        if (entryName.compare(name, Qt::CaseInsensitive) != 0)
+            return true;
+        if (equals >= 0)
+            found = trimControlAndBlank(line.mid(equals + 1));
+        return false;
+    });
+    return found;
 }
 
 const IniDocument::Section *IniDocument::findSection(const QString &name) const

@@ -14,6 +14,9 @@
 class IniDocument {
 public:
     static IniDocument parse(const QByteArray &bytes);
+    // What parse(bytes).value(section, name) gives, reading no further than it must: for a
+    // single value near the top of a long file.
+    static QString lookup(const QByteArray &bytes, const QString &section, const QString &name);
 
     bool hasValue(const QString &section, const QString &name) const;
     QString value(const QString &section, const QString &name) const;

@@ -12,17 +12,13 @@ const QString kOptionsSection = QStringLiteral("OpcionesIdioma");
 const QString kNameKey = QStringLiteral("NombreIdioma");
 const QString kTextsSection = QStringLiteral("Textos");
 
-IniDocument readDocument(const QString &path)
-{
-    QByteArray bytes;
-    readWholeFile(path, bytes, kLanguageFileSizeLimit);
-    return IniDocument::parse(bytes);
-}
 } // namespace
 
 QString languageDisplayName(const QString &path)
 {
-    return readDocument(path).value(kOptionsSection, kNameKey);
+    QByteArray bytes;
+    readWholeFile(path, bytes, kLanguageFileSizeLimit);
+    return IniDocument::lookup(bytes, kOptionsSection, kNameKey);
 }
 
 QList<LanguageFileInfo> listLanguageFiles(const QString &languagesFolder, bool includeHidden)

@@ -15,26 +15,27 @@ MainWindowSettings::MainWindowSettings(const AppFolders &folders) : folders_(fol
 
 MainWindowSettings::Loaded MainWindowSettings::load() const
 {
+    const ConfigFile::Values stored = config_.readAll();
     Loaded loaded;
-    loaded.rememberPosition = config_.LeerArchivoConfig(SettingNames::kRememberPosition) == QLatin1String("1");
+    loaded.rememberPosition = stored.value(SettingNames::kRememberPosition) == QLatin1String("1");
     if (loaded.rememberPosition) {
         bool topOk = false;
         bool leftOk = false;
-        const int top = trimControlAndBlank(config_.LeerArchivoConfig(SettingNames::kWindowTop)).toInt(&topOk);
-        const int left = trimControlAndBlank(config_.LeerArchivoConfig(SettingNames::kWindowLeft)).toInt(&leftOk);
+        const int top = trimControlAndBlank(stored.value(SettingNames::kWindowTop)).toInt(&topOk);
+        const int left = trimControlAndBlank(stored.value(SettingNames::kWindowLeft)).toInt(&leftOk);
         if (topOk && leftOk)
             loaded.position = QPoint(left, top);
     }
-    if (config_.LeerArchivoConfig(SettingNames::kAlwaysOnTop) == QLatin1String("1")) {
+    if (stored.value(SettingNames::kAlwaysOnTop) == QLatin1String("1")) {
         loaded.alwaysOnTop = true;
         writeAlwaysOnTop(true);
     }
     WriteResult settled;
-    loaded.downloadFolder = settleDownloadFolder(folders_, config_, &settled);
+    loaded.downloadFolder = settleDownloadFolder(folders_, config_, stored.value(SettingNames::kDownloadFolder), &settled);
     if (!settled && OnWriteFailed)
         OnWriteFailed(settled);
-    loaded.minimizeInsteadOfExit = config_.LeerArchivoConfig(SettingNames::kMinimizeInsteadOfExit) != QLatin1String("0");
-    loaded.language = config_.LeerArchivoConfig(SettingNames::kLanguage);
+    loaded.minimizeInsteadOfExit = stored.value(SettingNames::kMinimizeInsteadOfExit) != QLatin1String("0");
+    loaded.language = stored.value(SettingNames::kLanguage);
     if (loaded.language.isEmpty())
         loaded.language = kDefaultLanguage;
     return loaded;
@@ -49,8 +50,11 @@ void MainWindowSettings::write(const QString &name, const QString &value) const
 
 void MainWindowSettings::writePosition(const std::optional<QPoint> &topLeft) const
 {
-    write(SettingNames::kWindowTop, topLeft ? QString::number(topLeft->y()) : QString());
-    write(SettingNames::kWindowLeft, topLeft ? QString::number(topLeft->x()) : QString());
+    const WriteResult written = config_.EscribirArchivoConfig(
+        {{SettingNames::kWindowTop, topLeft ? QString::number(topLeft->y()) : QString()},
+         {SettingNames::kWindowLeft, topLeft ? QString::number(topLeft->x()) : QString()}});
+    if (!written && OnWriteFailed)
+        OnWriteFailed(written);
 }
 
 void MainWindowSettings::writeRememberPosition(bool remember) const

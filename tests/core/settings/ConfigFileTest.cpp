@@ -58,8 +58,11 @@ TEST(ConfigFile, ReadingRules)
         {u"Hidden"_qs, QString()},                        // another section
         {SettingNames::kAlwaysOnTop, QString()},          // a repeated section is skipped whole
     };
-    for (const auto &c : cases)
+    const ConfigFile::Values all = config.readAll();
+    for (const auto &c : cases) {
         EXPECT_EQ(config.LeerArchivoConfig(c.name), c.value) << qPrintable(c.name);
+        EXPECT_EQ(all.value(c.name), c.value) << qPrintable(c.name);
+    }
 }
 
 TEST(ConfigFile, WriteDropsCommentsAndKeepsSettings)
