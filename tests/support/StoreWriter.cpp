@@ -94,7 +94,7 @@ int saveQueueOverAndOver(const QString &path)
         items.append(item);
     }
     QueueWriter writer(path);
-    writer.save(queueToJson(items), QueueWriter::Durability::UntilPowerCut);
+    writer.save(items);
     writer.flush();
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
@@ -103,9 +103,7 @@ int saveQueueOverAndOver(const QString &path)
         const bool failed = item.state != QueueItemState::Failed;
         item.state = failed ? QueueItemState::Failed : QueueItemState::Waiting;
         item.cause = failed ? QStringLiteral("cause %1").arg(i) : QString();
-        // Both kinds of write, as the queue makes them: the kill must find a whole file either way.
-        writer.save(queueToJson(items),
-                    i % 2 ? QueueWriter::Durability::UntilKilled : QueueWriter::Durability::UntilPowerCut);
+        writer.save(items);
     }
 }
 

@@ -35,34 +35,6 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &content)
     return WriteResult::success(path);
 }
 
-WriteResult replaceFileUnsynced(const QString &path, const QByteArray &content)
-{
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return WriteResult::failure(path, QString::fromLocal8Bit(std::strerror(errno)));
-    const auto failed = [&](int error) {
-        ::unlink(temporary.constData());
-        return WriteResult::failure(path, QString::fromLocal8Bit(std::strerror(error)));
-    };
-    for (qsizetype done = 0; done < content.size();) {
-        const ssize_t written = ::write(descriptor, content.constData() + done, size_t(content.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            const int error = written < 0 ? errno : ENOSPC;
-            ::close(descriptor);
-            return failed(error);
-        }
-        done += written;
-    }
-    if (::close(descriptor) != 0)
-        return failed(errno);
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        return failed(errno);
-    return WriteResult::success(path);
-}
-
 WriteResult makeFolderFor(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();

@@ -20,12 +20,6 @@ struct WriteResult {
 // content or the new one, never a mixture or a truncated file.
 WriteResult writeFileAtomically(const QString &path, const QByteArray &content);
 
-// Replaces a file in one step as writeFileAtomically does, without waiting for the disk: a killed
-// program leaves the old content or the new one, and the system writes the new one out in its
-// own time. For a file rewritten many times a second whose every state need not outlive a power
-// cut, only the latest one that matters (written with writeFileAtomically).
-WriteResult replaceFileUnsynced(const QString &path, const QByteArray &content);
-
 // Creates the folder a file goes into; the failure carries the system's reason.
 WriteResult makeFolderFor(const QString &path);
 

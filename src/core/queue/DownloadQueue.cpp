@@ -196,7 +196,7 @@ void DownloadQueue::startNext()
     QueueItem &item = items_[current_];
     item.state = QueueItemState::Analysing;
     item.percent = 0;
-    changed(current_, true);
+    changed(current_, false);
 
     probe_ = std::make_unique<ConsoleCapture>();
     const quint64 generation = ++generation_;
@@ -243,7 +243,7 @@ void DownloadQueue::startDownload(const FormatEntry &row)
     if (!ensurePrivateFolder(places_.folders.queueFolder) || !ensurePrivateFolder(pieces))
         return diagnoseProbeFailure(QString());
     item.state = QueueItemState::Downloading;
-    changed(current_, true);
+    changed(current_, false);
     if (item.intoHistory && OnAddToHistory)
         OnAddToHistory(this, item);
 
@@ -270,7 +270,7 @@ void DownloadQueue::startDownload(const FormatEntry &row)
         if (current_ < 0)
             return;
         items_[current_].state = QueueItemState::Assembling;
-        changed(current_, true);
+        changed(current_, false);
     };
     job_->OnEnded = [this, generation](DownloadJob *, DownloadOutcome outcome) {
         // The job's own report ends before it is let go.
@@ -341,15 +341,14 @@ void DownloadQueue::end(QueueItemState state)
 void DownloadQueue::changed(int index, bool persist)
 {
     if (persist)
-        save(items_.at(index).inProgress() ? QueueWriter::Durability::UntilKilled
-                                           : QueueWriter::Durability::UntilPowerCut);
+        save();
     if (OnItemChanged)
         OnItemChanged(this, index);
 }
 
-void DownloadQueue::save(QueueWriter::Durability durability)
+void DownloadQueue::save()
 {
-    writer_->save(queueToJson(held_ + items_), durability);
+    writer_->save(held_ + items_);
 }
 
 void DownloadQueue::removePieces(const QueueItem &item)

@@ -98,10 +98,10 @@ private:
     void diagnoseProbeFailure(const QString &output);
     void fail(const QString &cause);
     void end(QueueItemState state);
+    // The file keeps every unfinished item alike, so the states an item passes through while it
+    // runs change nothing there: only its end is saved.
     void changed(int index, bool save);
-    // The whole queue to its file; the states an item passes through while it runs need not
-    // outlive a power cut, since a restart offers every unfinished item alike.
-    void save(QueueWriter::Durability durability = QueueWriter::Durability::UntilPowerCut);
+    void save();
     void removePieces(const QueueItem &item);
     QString text(const QString &key) const;
 

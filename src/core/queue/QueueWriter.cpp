@@ -1,5 +1,7 @@
 #include "queue/QueueWriter.h"
 
+#include "queue/QueueFile.h"
+
 #include <QMetaObject>
 
 #include <utility>
@@ -18,12 +20,11 @@ QueueWriter::~QueueWriter()
     thread_.join();
 }
 
-void QueueWriter::save(const QByteArray &content, Durability durability)
+void QueueWriter::save(const QList<QueueItem> &items)
 {
     {
         std::lock_guard lock(mutex_);
-        pending_ = content;
-        pendingSynced_ = pendingSynced_ || durability == Durability::UntilPowerCut;
+        pending_ = items; // shares the items' data until either side changes them
     }
     // Started by the first save: most runs never change the queue, and their start stays free
     // of a thread.
@@ -45,14 +46,13 @@ void QueueWriter::run()
         wake_.wait(lock, [this] { return pending_ || stopping_; });
         if (!pending_)
             return; // stopping with nothing left to write
-        const QByteArray content = std::move(*pending_);
-        const bool synced = std::exchange(pendingSynced_, false);
+        const QList<QueueItem> items = std::move(*pending_);
         pending_.reset();
         writing_ = true;
         lock.unlock();
         WriteResult result = makeFolderFor(path_);
         if (result)
-            result = synced ? writeFileAtomically(path_, content) : replaceFileUnsynced(path_, content);
+            result = writeFileAtomically(path_, queueToJson(items));
         if (!result) {
             QMetaObject::invokeMethod(this, [this, result] {
                 if (OnWriteFailed)

@@ -116,7 +116,7 @@ TEST(QueueFile, WriterKeepsTheNewestOfManyQuickSaves)
         QueueWriter writer(path);
         for (int i = 0; i < 200; ++i) {
             items.append(item(u"Video"_qs + QString::number(i).rightJustified(6, u'0')));
-            writer.save(queueToJson(items), QueueWriter::Durability::UntilKilled);
+            writer.save(items);
         }
     }
     const std::optional<QList<QueueItem>> read = queueFromJson(readFile(path));
