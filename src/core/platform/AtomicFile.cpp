@@ -6,10 +6,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 WriteResult writeFileAtomically(const QString &path, const QByteArray &content)
 {
