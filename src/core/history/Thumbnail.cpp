@@ -193,6 +193,33 @@ inline uchar *blendPixel(const uchar *row0, const uchar *row1, const ColumnStep 
 #endif
 }
 
+#if defined(__SSE2__)
+// The same sums as blendPixel for a column whose two source pixels lie side by side with at least
+// two more bytes of the row after them: one 8-byte load per source row brings both pixels. The
+// fourth lane of each pixel holds its neighbour's first channel; it is computed and written as a
+// fourth byte, which the next pixel of the row overwrites, so this is never a row's last pixel.
+inline uchar *blendNeighbours(const uchar *row0, const uchar *row1, const ColumnStep &column, __m128 dy,
+                              __m128 oneMinusDy, uchar *out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row0 + column.x0)), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(row1 + column.x0)), zero);
+    const auto left = [&](__m128i words) { return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero)); };
+    const auto right = [&](__m128i words) { return left(_mm_srli_si128(words, 6)); };
+    const __m128 oneMinusDx = _mm_set1_ps(column.oneMinusDx);
+    const __m128 dx = _mm_set1_ps(column.dx);
+    __m128 value = _mm_mul_ps(left(top), _mm_mul_ps(oneMinusDx, oneMinusDy));
+    value = _mm_add_ps(value, _mm_mul_ps(right(top), _mm_mul_ps(dx, oneMinusDy)));
+    value = _mm_add_ps(value, _mm_mul_ps(left(bottom), _mm_mul_ps(oneMinusDx, dy)));
+    value = _mm_add_ps(value, _mm_mul_ps(right(bottom), _mm_mul_ps(dx, dy)));
+    const __m128i rounded = _mm_cvtps_epi32(value);
+    const int pixel = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded));
+    std::memcpy(out, &pixel, sizeof pixel);
+    return out + 3;
+}
+#endif
+
 // The bilinear resample of an RGB888 source into newWidth x newHeight pixels starting at target,
 // rows targetStride bytes apart. The column steps are worked out once instead of per pixel; every
 // weight is the same float product as computed pixel by pixel, so the result is too.
@@ -209,6 +236,12 @@ void resampleInto(const QImage &rgb, int newWidth, int newHeight, uchar *target,
         const float dx = fx - float(ix);
         columns[size_t(x)] = {qMin(ix, sw - 1) * 3, qMin(ix + 1, sw - 1) * 3, dx, 1.0f - dx};
     }
+    // The columns read eight bytes at a time come first, since the source column only grows.
+    size_t neighbourColumns = 0;
+#if defined(__SSE2__)
+    while (neighbourColumns + 1 < columns.size() && columns[neighbourColumns].x0 + 8 <= sw * 3)
+        ++neighbourColumns;
+#endif
     for (int y = 0; y < newHeight; ++y) {
         const float fy = float(y) / fys;
         const int iy = int(fy);
@@ -217,8 +250,15 @@ void resampleInto(const QImage &rgb, int newWidth, int newHeight, uchar *target,
         const uchar *row0 = rgb.constScanLine(qMin(iy, sh - 1));
         const uchar *row1 = rgb.constScanLine(qMin(iy + 1, sh - 1));
         uchar *out = target + y * targetStride;
-        for (const ColumnStep &column : columns)
-            out = blendPixel(row0, row1, column, dy, oneMinusDy, out);
+        size_t x = 0;
+#if defined(__SSE2__)
+        const __m128 dyLanes = _mm_set1_ps(dy);
+        const __m128 oneMinusDyLanes = _mm_set1_ps(oneMinusDy);
+        for (; x < neighbourColumns; ++x)
+            out = blendNeighbours(row0, row1, columns[x], dyLanes, oneMinusDyLanes, out);
+#endif
+        for (; x < columns.size(); ++x)
+            out = blendPixel(row0, row1, columns[x], dy, oneMinusDy, out);
     }
 }
 
